@@ -1,0 +1,58 @@
+#include "gfx/bitmap.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "gfx/error.h"
+
+namespace gfx {
+
+Bitmap Bitmap::Uninitialised(int width, int height) {
+  Bitmap b;
+  if (width < 0 || height < 0) throw GraphicsError("Bitmap image is not valid");
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (count > 0) {
+    try {
+      b.pixels_ = std::make_unique_for_overwrite<Colour[]>(count);
+    } catch (const std::bad_alloc&) {
+      throw GraphicsError("Out of memory");
+    }
+  }
+  b.width_ = width;
+  b.height_ = height;
+  return b;
+}
+
+Bitmap::Bitmap(int width, int height, Colour fill) : Bitmap(Uninitialised(width, height)) {
+  std::fill_n(pixels_.get(), PixelCount(), fill);
+}
+
+Bitmap::Bitmap(const Bitmap& other) : Bitmap(Uninitialised(other.width_, other.height_)) {
+  std::copy_n(other.pixels_.get(), PixelCount(), pixels_.get());
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this != &other) {
+    if (Dimensions() == other.Dimensions()) {
+      std::copy_n(other.pixels_.get(), PixelCount(), pixels_.get());
+    } else {
+      *this = Bitmap(other);
+    }
+  }
+  return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)) {}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  pixels_ = std::move(other.pixels_);
+  return *this;
+}
+
+}  // namespace gfx

@@ -1,0 +1,66 @@
+// A picture in memory: width x height colour values, row-major, top row first, contiguous.
+//
+// Pixels are 0x00BBGGRR with the top byte 0. A read outside the bitmap gives kInvalidColour.
+// The empty 0 x 0 bitmap is valid. Copies are deep: a copy never shares pixels with its source.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "gfx/colour.h"
+#include "gfx/geometry.h"
+
+namespace gfx {
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  // A width x height bitmap filled with `fill`. Throws GraphicsError("Out of memory") when the
+  // pixels cannot be had.
+  Bitmap(int width, int height, Colour fill);
+  // A width x height bitmap whose pixels are left for the caller to write (decoders use this to
+  // avoid touching memory twice). Same error as above.
+  static Bitmap Uninitialised(int width, int height);
+
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap(Bitmap&& other) noexcept;
+  Bitmap& operator=(Bitmap&& other) noexcept;
+  ~Bitmap() = default;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Size Dimensions() const { return {width_, height_}; }
+  Rect Bounds() const { return {0, 0, width_, height_}; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  std::size_t PixelCount() const {
+    return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  }
+
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  Colour Pixel(int x, int y) const {
+    return Contains(x, y) ? pixels_[Index(x, y)] : kInvalidColour;
+  }
+  // Writes inside the bitmap only; a point outside is ignored.
+  void SetPixel(int x, int y, Colour c) {
+    if (Contains(x, y)) pixels_[Index(x, y)] = c;
+  }
+
+  Colour* Row(int y) { return pixels_.get() + Index(0, y); }
+  const Colour* Row(int y) const { return pixels_.get() + Index(0, y); }
+  Colour* Data() { return pixels_.get(); }
+  const Colour* Data() const { return pixels_.get(); }
+
+ private:
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+
+  int width_ = 0;
+  int height_ = 0;
+  std::unique_ptr<Colour[]> pixels_;
+};
+
+}  // namespace gfx

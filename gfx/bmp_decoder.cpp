@@ -1,0 +1,1 @@
+#include "gfx/bmp_decoder.h"

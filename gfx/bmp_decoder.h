@@ -1,0 +1,41 @@
+// Reading BMP files into bitmaps.
+//
+// The decoder distrusts its input: it checks the headers before touching pixel data, computes
+// every size in 64 bits, checks that an uncompressed file holds its whole pixel array before
+// allocating, and never allocates more than the picture the header describes. It builds a new
+// bitmap and returns it only when the whole file has been read, so a failure leaves whatever
+// the caller held untouched. Errors are GraphicsError with these messages:
+//   "Cannot open file <path>"      the file cannot be opened
+//   "Stream read error"            shorter than the 14-byte file header, or headers, masks,
+//                                  palette or uncompressed pixel data cut short
+//   "Bitmap image is not valid"    no "BM" signature, a header or format not accepted, or more
+//                                  pixels than the limit
+//   "Out of memory"                the pixels cannot be had
+// A file of length zero is no error: it gives the empty 0 x 0 bitmap.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "gfx/geometry.h"
+
+namespace gfx {
+
+inline constexpr std::uint64_t kDefaultPixelLimit = std::uint64_t{1} << 30;
+
+// Decodes a BMP file held in memory.
+Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t pixelLimit = kDefaultPixelLimit);
+
+// Reads and decodes the BMP file at `path`.
+Bitmap LoadBmpFile(const std::string& path, std::uint64_t pixelLimit = kDefaultPixelLimit);
+
+// A reduced picture of the BMP file at `path` no larger than maxSize (aspect kept, never
+// enlarged), for a file dialog's preview. It reads the headers and only the rows and pixels it
+// needs; a compressed file is decoded whole only when it is below compressedFileLimit bytes,
+// otherwise the result is the empty bitmap. Same errors as LoadBmpFile.
+Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize,
+                        std::uint64_t compressedFileLimit = std::uint64_t{64} << 20);
+
+}  // namespace gfx

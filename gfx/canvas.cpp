@@ -1,0 +1,1 @@
+#include "gfx/canvas.h"

@@ -1,0 +1,73 @@
+// Drawing on a bitmap: a pen (colour, width, position), a brush (colour), pixel reads, lines,
+// rectangles, unscaled and stretching copies.
+//
+// The canvas draws on a bitmap it does not own; the bitmap must outlive it. Every operation
+// clips to the bitmap, accepts coordinates anywhere in the 32-bit range without overflow, and
+// costs in proportion to the part it actually touches. The canvas records the rectangles it
+// changed since the last TakeChanges() so that a view of the bitmap can update only those; a
+// long line is recorded as short strips along it rather than as its bounding box.
+#pragma once
+
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/colour.h"
+#include "gfx/geometry.h"
+
+namespace gfx {
+
+class Canvas {
+ public:
+  // A new canvas: solid black pen 1 pixel wide at (0, 0), solid white brush.
+  explicit Canvas(Bitmap& target);
+
+  Bitmap& Target() { return *target_; }
+  const Bitmap& Target() const { return *target_; }
+
+  Colour PenColour() const { return penColour_; }
+  void SetPenColour(Colour c) { penColour_ = c; }
+  int PenWidth() const { return penWidth_; }
+  // Widths below 1 draw as 1.
+  void SetPenWidth(int width) { penWidth_ = width; }
+  Point PenPos() const { return penPos_; }
+  Colour BrushColour() const { return brushColour_; }
+  void SetBrushColour(Colour c) { brushColour_ = c; }
+
+  // The colour of one pixel; kInvalidColour outside the bitmap.
+  Colour Pixel(int x, int y) const { return target_->Pixel(x, y); }
+
+  void MoveTo(int x, int y) { penPos_ = {x, y}; }
+  // Draws from the pen position to (x, y) with the pen, then moves the pen there. A 1-pixel pen
+  // draws the integer line that leaves out its last pixel; a wider pen draws a line of that
+  // width centred on the ideal line, with round ends.
+  void LineTo(int x, int y);
+
+  // Fills (left, top, right, bottom) with the brush and outlines it with the pen; right and
+  // bottom are excluded. An empty rectangle draws nothing.
+  void Rectangle(int left, int top, int right, int bottom);
+
+  // An unscaled copy of the whole of `source` with its top-left corner at (x, y).
+  void Draw(int x, int y, const Bitmap& source);
+
+  // Copies `sourceRect` of `source` onto `destRect` of the target, stretched with a plain
+  // source copy. Per axis, destination pixel d takes the source pixels from s0 + d*sw/dw up to
+  // max(s0 + (d+1)*sw/dw, s0 + d*sw/dw + 1) (floors): enlarging repeats pixels, shrinking
+  // combines the pixels of one destination pixel by bitwise AND. Source pixels outside the
+  // source bitmap count as white; an empty source or destination leaves the target unchanged.
+  void StretchDraw(const Rect& destRect, const Bitmap& source, const Rect& sourceRect);
+
+  // The rectangles changed since the last call, clipped to the bitmap; clears the record.
+  std::vector<Rect> TakeChanges();
+
+ private:
+  void NoteChange(const Rect& r);
+
+  Bitmap* target_;
+  Colour penColour_ = clBlack;
+  int penWidth_ = 1;
+  Point penPos_{0, 0};
+  Colour brushColour_ = clWhite;
+  std::vector<Rect> changes_;
+};
+
+}  // namespace gfx

@@ -1,0 +1,88 @@
+// A WindowPort for headless tests: control values are plain fields, dialogs answer from queues,
+// and every call that shows something is recorded.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workspace/window_port.h"
+
+namespace testsupport {
+
+class FakeWindowPort : public workspace::WindowPort {
+ public:
+  // Answers for the next dialogs, oldest first; an empty queue answers "cancelled".
+  std::deque<std::optional<std::string>> openAnswers;
+  std::deque<std::optional<std::string>> saveAnswers;
+
+  int trackBar1 = 5;
+  int upDown1 = 1;
+  int upDown2 = 5;
+  gfx::Size image1Client{447, 434};
+
+  std::vector<std::string> saveSuggestions;
+  std::vector<std::string> messages;
+  std::vector<bool> busyCursorCalls;  // every SetBusyCursor argument, in order
+  bool busy = false;
+  int openDialogRuns = 0;
+  int pictureViewReplaced = 0;
+  std::vector<gfx::Rect> pictureViewChanges;
+  int pointerFrameChanges = 0;
+  std::vector<std::pair<workspace::Swatch, gfx::Colour>> swatches;
+  bool label6 = false, label7 = false, label3 = false;
+
+  std::optional<std::string> RunOpenPictureDialog() override {
+    ++openDialogRuns;
+    return Next(openAnswers);
+  }
+  std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override {
+    saveSuggestions.push_back(suggestedName);
+    return Next(saveAnswers);
+  }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void SetBusyCursor(bool b) override {
+    busy = b;
+    busyCursorCalls.push_back(b);
+  }
+  int TrackBar1Position() override { return trackBar1; }
+  int UpDown1Position() override { return upDown1; }
+  void SetUpDown1Position(int value) override {
+    upDown1 = value < 1 ? 1 : value > 200 ? 200 : value;
+  }
+  int UpDown2Position() override { return upDown2; }
+  gfx::Size Image1ClientSize() override { return image1Client; }
+  void PictureViewReplaced() override { ++pictureViewReplaced; }
+  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
+    pictureViewChanges.insert(pictureViewChanges.end(), changed.begin(), changed.end());
+  }
+  void PointerFrameChanged() override { ++pointerFrameChanges; }
+  void SetSwatchColour(workspace::Swatch which, gfx::Colour colour) override {
+    swatches.emplace_back(which, colour);
+  }
+  void SetLabelVisible(workspace::StatusLabel which, bool visible) override {
+    switch (which) {
+      case workspace::StatusLabel::TopBorder:
+        label6 = visible;
+        break;
+      case workspace::StatusLabel::BottomBorder:
+        label7 = visible;
+        break;
+      case workspace::StatusLabel::ReadyToSave:
+        label3 = visible;
+        break;
+    }
+  }
+
+ private:
+  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto a = std::move(q.front());
+    q.pop_front();
+    return a;
+  }
+};
+
+}  // namespace testsupport

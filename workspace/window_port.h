@@ -1,0 +1,56 @@
+// The window operations the workspace needs, in the workspace's own words.
+//
+// The workspace talks to the window only through this interface; the main window implements it
+// and tests use a fake that records calls and answers dialogs from a queue. The workspace owns
+// the pictures both views show and tells the port when and where they changed.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "gfx/colour.h"
+#include "gfx/geometry.h"
+
+namespace workspace {
+
+enum class Swatch { LineColour /* Label2 */, Background /* Label1 */ };
+enum class StatusLabel {
+  TopBorder /* Label6 */,
+  BottomBorder /* Label7 */,
+  ReadyToSave /* Label3 */
+};
+
+class WindowPort {
+ public:
+  virtual ~WindowPort() = default;
+
+  // The open-picture dialog: the chosen path, or nothing when the user cancels.
+  virtual std::optional<std::string> RunOpenPictureDialog() = 0;
+  // The save dialog started with `suggestedName`: the full path chosen, or nothing on cancel.
+  virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
+  // The modal message box; returns when the user has closed it.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The main window's own cursor: busy (hourglass) or the default.
+  virtual void SetBusyCursor(bool busy) = 0;
+
+  virtual int TrackBar1Position() = 0;
+  // Up-down positions: reading first takes a valid whole number typed into the bound edit box.
+  virtual int UpDown1Position() = 0;
+  // Clamps to the control's range and writes the number into the bound edit box.
+  virtual void SetUpDown1Position(int value) = 0;
+  virtual int UpDown2Position() = 0;
+
+  virtual gfx::Size Image1ClientSize() = 0;
+  // The display copy was replaced (a load): the view must show the new picture whole.
+  virtual void PictureViewReplaced() = 0;
+  // These rectangles of the display copy changed (picture coordinates, clipped to it).
+  virtual void PictureViewChanged(std::span<const gfx::Rect> changed) = 0;
+  // The pointer frame's picture changed; repaint it now.
+  virtual void PointerFrameChanged() = 0;
+  // Sets a swatch's background colour and repaints it at once. The value may be kInvalidColour.
+  virtual void SetSwatchColour(Swatch which, gfx::Colour colour) = 0;
+  virtual void SetLabelVisible(StatusLabel which, bool visible) = 0;
+};
+
+}  // namespace workspace
