@@ -1,1 +1,28 @@
+#include "workspace/picture_point.h"
+
+#include <limits>
+
 #include "workspace/workspace.h"
+
+namespace workspace {
+
+int SaturateToInt(std::int64_t value) {
+  constexpr std::int64_t lo = std::numeric_limits<int>::min();
+  constexpr std::int64_t hi = std::numeric_limits<int>::max();
+  return static_cast<int>(value < lo ? lo : value > hi ? hi : value);
+}
+
+int MulDivTruncate(int a, int b, int c) {
+  // |a * b| < 2^62 and c != 0, so neither the product nor the quotient overflows 64 bits.
+  return SaturateToInt(static_cast<std::int64_t>(a) * b / c);
+}
+
+int SaturatingAdd(int a, int b) { return SaturateToInt(static_cast<std::int64_t>(a) + b); }
+
+gfx::Point Workspace::PicturePoint(int X, int Y) const {
+  return {MulDivTruncate(X, PicWidth, ViewWidth), MulDivTruncate(Y, PicHeight, ViewHeight)};
+}
+
+int Workspace::FrameSize() { return MulDivTruncate(port_.TrackBar1Position(), PicHeight, 200); }
+
+}  // namespace workspace
