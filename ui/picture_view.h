@@ -1,0 +1,41 @@
+// A widget that shows a gfx::Bitmap stretched to its whole area (not proportionally).
+//
+// It holds a pointer to a bitmap owned elsewhere (the workspace), which must outlive the view or
+// be replaced first. It keeps a view-sized image of the picture and, when told which rectangles
+// of the picture changed, recomputes only the view pixels they cover, so repainting costs in
+// proportion to the view and not to the picture. Reduction combines dropped pixels by AND, so
+// thin dark lines and coloured overlays stay visible; enlargement repeats pixels. It handles no
+// mouse or key events itself.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <span>
+
+#include "gfx/bitmap.h"
+#include "gfx/geometry.h"
+
+namespace ui {
+
+class PictureView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PictureView(QWidget* parent = nullptr);
+
+  // Shows `picture` whole (null shows nothing but the window's face colour).
+  void SetPicture(const gfx::Bitmap* picture);
+  // These rectangles (picture coordinates) of the shown picture changed.
+  void PictureChanged(std::span<const gfx::Rect> changed);
+  // The view-sized image being shown (for tests).
+  const QImage& ViewImage() const { return viewImage_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  const gfx::Bitmap* picture_ = nullptr;
+  QImage viewImage_;
+};
+
+}  // namespace ui
