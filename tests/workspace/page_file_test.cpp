@@ -1,1 +1,157 @@
+// The page file writer on its own: the exact bytes, the %g text of sample values, and the
+// failures that must reach the user instead of passing silently.
+#include "workspace/page_file.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "tests/workspace/loaded_workspace.h"
+
+namespace {
+
+using workspace::FormatSampleValue;
+using workspace::PageFileError;
+using workspace::WritePageFile;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Printf6g(float value) {
+  std::array<char, 64> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%.6g", static_cast<double>(value));
+  return buffer.data();
+}
+
+// The message a failure must carry, the reason from the system's own table.
+std::string Failure(const std::string& what, const std::string& path, int error) {
+  return what + path + ": " + std::strerror(error);
+}
+
+static_assert(std::is_base_of_v<std::runtime_error, PageFileError>);
+
+class PageFileTest : public testsupport::LoadedWorkspaceTest {};
+
+TEST_F(PageFileTest, ThreeSamplesGiveTheTwentyNineByteFile) {
+  const std::string path = PathOf("Page4.ddp");
+  const std::vector<float> values{0.0f, 0.5f, 0.253333f};
+  WritePageFile(path, 4, 3, values);
+  EXPECT_EQ(ReadAll(path), "4 \r\n3 \r\n0 \r\n0.5 \r\n0.253333 \r\n");
+  EXPECT_EQ(std::filesystem::file_size(path), 29u);
+}
+
+TEST_F(PageFileTest, WritesOnlyTheFirstSampleCountValuesAndReplacesAnOldFile) {
+  const std::string path = PathOf("Page200");
+  const std::vector<float> many(1002, 0.75f);
+  WritePageFile(path, 17, 999, many);
+  const std::vector<float> values{0.0f, 1.0f, 0.25f, 0.125f};
+  WritePageFile(path, 200, 2, values);
+  EXPECT_EQ(ReadAll(path), "200 \r\n2 \r\n0 \r\n1 \r\n");
+}
+
+TEST(FormatSampleValue, WritesPercentGWithPrecisionSix) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0f, "0"},
+      {1.0f, "1"},
+      {0.8f, "0.8"},
+      {0.5f, "0.5"},
+      {0.253333f, "0.253333"},
+      {1.0f / 3.0f, "0.333333"},
+      {0.0001f, "0.0001"},
+      {1.0f / 12000.0f, "8.33333e-05"},
+      {1e-05f, "1e-05"},
+      {123456.0f, "123456"},
+      {1234567.0f, "1.23457e+06"},
+      {0.79999995f, "0.8"},
+      {0.30000001f, "0.3"},
+      {-0.25f, "-0.25"},
+      {-3.5e-07f, "-3.5e-07"},
+      {2.5e+20f, "2.5e+20"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatSampleValue(c.value), c.text) << c.text;
+}
+
+TEST(FormatSampleValue, AgreesWithSnprintfOverManyFloats) {
+  std::vector<float> values;
+  // Every height fraction of pictures up to 3000 rows, where rounding to 6 digits is busiest.
+  for (int height = 1; height <= 3000; height += 7)
+    for (int row = 0; row <= height; ++row)
+      values.push_back(static_cast<float>(1.0L - static_cast<long double>(row) / height));
+  // Random finite floats of every exponent and sign.
+  std::mt19937 random(12345);
+  while (values.size() < 1'000'000) {
+    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  int mismatches = 0;
+  for (const float f : values)
+    if (FormatSampleValue(f) != Printf6g(f) && ++mismatches <= 10)
+      ADD_FAILURE() << "value " << Printf6g(f) << " gives " << FormatSampleValue(f);
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(FormatSampleValue, KeepsTheFullStopInALocaleWithADecimalComma) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  bool comma = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
+    if (std::setlocale(LC_ALL, name) != nullptr &&
+        std::string(std::localeconv()->decimal_point) == ",") {
+      comma = true;
+      break;
+    }
+  const std::string small = FormatSampleValue(8.33333e-05f);
+  const std::string plain = FormatSampleValue(0.253333f);
+  std::setlocale(LC_ALL, before.c_str());
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(plain, "0.253333");
+  EXPECT_EQ(small, "8.33333e-05");
+}
+
+TEST_F(PageFileTest, FailuresNameThePathAndTheSystemsReason) {
+  const std::vector<float> values{0.0f, 0.5f};
+  const std::string missingFolder = PathOf("no-such-folder/Page1.ddp");
+  const std::string folder = PathOf("a-folder");
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {missingFolder, Failure("Cannot create file ", missingFolder, ENOENT)},
+      {folder, Failure("Cannot create file ", folder, EISDIR)},
+      {"/dev/full", Failure("Cannot write file ", "/dev/full", ENOSPC)},
+  };
+  for (const Case& c : cases) {
+    try {
+      WritePageFile(c.path, 1, 2, values);
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const PageFileError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(missingFolder));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+}  // namespace
