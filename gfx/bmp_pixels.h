@@ -1,0 +1,15 @@
+// Reading the pixel data of a BMP file whose headers have been read and checked.
+#pragma once
+
+#include "gfx/bitmap.h"
+#include "gfx/bmp_format.h"
+#include "gfx/bmp_source.h"
+
+namespace gfx::bmp {
+
+// The whole picture. For uncompressed data it first checks that the source holds every row
+// ("Stream read error" if not), so a short file costs no allocation; "Out of memory" when the
+// bitmap cannot be had.
+Bitmap DecodePixels(Source& source, const Format& format);
+
+}  // namespace gfx::bmp

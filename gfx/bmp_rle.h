@@ -1,0 +1,16 @@
+// Decoding the run-length encoded pixels of 8- and 4-bit BMP files.
+#pragma once
+
+#include "gfx/bitmap.h"
+#include "gfx/bmp_format.h"
+#include "gfx/bmp_source.h"
+
+namespace gfx::bmp {
+
+// Decodes the pixel stream that starts at format.pixelOffset into `picture` (format's size,
+// filled with palette entry 0 by the caller). Encoded runs, end-of-line, end-of-bitmap, delta
+// and absolute-mode escapes are understood; whatever would land outside the picture is dropped,
+// and a stream that ends early simply leaves the rest of the picture as it was.
+void DecodeRle(Source& source, const Format& format, Bitmap& picture);
+
+}  // namespace gfx::bmp

@@ -1,0 +1,112 @@
+// Byte sources for the BMP decoder: memory, and files read with positioned reads.
+#include "gfx/bmp_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
+
+namespace gfx::bmp {
+
+std::size_t Source::Clip(std::uint64_t offset, std::size_t count) const {
+  if (offset >= size_) return 0;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+}
+
+std::span<const std::uint8_t> MemorySource::Fetch(std::uint64_t offset, std::size_t count) {
+  const std::size_t n = Clip(offset, count);
+  if (n == 0) return {};
+  return bytes_.subspan(static_cast<std::size_t>(offset), n);
+}
+
+namespace {
+
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t r = pread(fd, into + got, count - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw StreamReadError();
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+std::vector<std::uint8_t> ReadToEnd(int fd) {
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t r = read(fd, chunk, sizeof chunk);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw StreamReadError();
+    }
+    if (r == 0) return bytes;
+    try {
+      bytes.insert(bytes.end(), chunk, chunk + r);
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory();
+    }
+  }
+}
+
+}  // namespace
+
+FileSource::Opened FileSource::Open(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw GraphicsError("Cannot open file " + path);
+  Opened opened{fd, 0, {}};
+  try {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) throw StreamReadError();
+    if (S_ISDIR(st.st_mode)) throw GraphicsError("Cannot open file " + path);
+    if (S_ISREG(st.st_mode)) {
+      opened.size = static_cast<std::uint64_t>(st.st_size);
+      // The kernel reads ahead more eagerly for a file that is read front to back.
+      posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    } else {
+      opened.whole = ReadToEnd(fd);
+      opened.size = opened.whole.size();
+    }
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  return opened;
+}
+
+FileSource::FileSource(const std::string& path) : FileSource(Open(path)) {}
+
+FileSource::FileSource(Opened opened)
+    : Source(opened.size), fd_(opened.fd), whole_(std::move(opened.whole)) {}
+
+FileSource::~FileSource() { close(fd_); }
+
+std::span<const std::uint8_t> FileSource::Fetch(std::uint64_t offset, std::size_t count) {
+  const std::size_t n = Clip(offset, count);
+  if (n == 0) return {};
+  if (!whole_.empty()) return std::span(whole_).subspan(static_cast<std::size_t>(offset), n);
+  if (n > bufferSize_) {
+    buffer_.reset();
+    bufferSize_ = 0;
+    try {
+      buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    } catch (const std::bad_alloc&) {
+      throw OutOfMemory();
+    }
+    bufferSize_ = n;
+  }
+  return {buffer_.get(), ReadAt(fd_, buffer_.get(), n, offset)};
+}
+
+}  // namespace gfx::bmp

@@ -1,0 +1,73 @@
+// Where the BMP decoder gets its bytes: a file already in memory, or an open file read piece by
+// piece so that a large picture needs only its bitmap plus one small buffer.
+//
+// A Source knows its length up front and hands out byte ranges by offset. A range from a file is
+// valid only until the next Fetch on the same source, so callers copy what they must keep.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace gfx::bmp {
+
+class Source {
+ public:
+  virtual ~Source() = default;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  std::uint64_t Size() const { return size_; }
+
+  // The bytes [offset, offset + count) clipped to the end of the source; shorter than asked
+  // only where the source ends. Throws "Stream read error" when reading fails.
+  virtual std::span<const std::uint8_t> Fetch(std::uint64_t offset, std::size_t count) = 0;
+
+ protected:
+  explicit Source(std::uint64_t size) : size_(size) {}
+  // How many of `count` bytes from `offset` lie inside the source.
+  std::size_t Clip(std::uint64_t offset, std::size_t count) const;
+
+ private:
+  std::uint64_t size_;
+};
+
+class MemorySource final : public Source {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> bytes)
+      : Source(bytes.size()), bytes_(bytes) {}
+  std::span<const std::uint8_t> Fetch(std::uint64_t offset, std::size_t count) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// Reads a regular file with positioned reads into one reused buffer. Anything else that can be
+// opened for reading (a pipe, a device) is read whole into memory at construction.
+class FileSource final : public Source {
+ public:
+  // Throws "Cannot open file <path>" when the path cannot be opened for reading or names a
+  // folder, "Stream read error" when the file's length cannot be had.
+  explicit FileSource(const std::string& path);
+  ~FileSource() override;
+  std::span<const std::uint8_t> Fetch(std::uint64_t offset, std::size_t count) override;
+
+ private:
+  struct Opened {
+    int fd = -1;
+    std::uint64_t size = 0;
+    std::vector<std::uint8_t> whole;
+  };
+  static Opened Open(const std::string& path);
+  explicit FileSource(Opened opened);
+
+  int fd_;
+  std::vector<std::uint8_t> whole_;  // the contents of a file that is not a regular file
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t bufferSize_ = 0;
+};
+
+}  // namespace gfx::bmp
