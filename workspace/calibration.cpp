@@ -1,1 +1,41 @@
+// Colour calibration: a release over the pointer frame picks the line colour (left button) or
+// the background colour (right button), and the background pick derives Threshold from the
+// squared distance between the two colours and the factor of UpDown2.
+//
+// The colour is read from the frame's own picture, so after a reduction it need not be a pixel
+// of SrcBitmap, and a release outside the frame reads the invalid colour (all channels 255).
+#include <cstdint>
+
+#include "workspace/picture_point.h"
 #include "workspace/workspace.h"
+
+namespace workspace {
+
+void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, int Y) {
+  if (button == MouseButton::Middle) return;
+  const gfx::Colour c = FramePicture.Pixel(X, Y);
+  const int r = gfx::RedOf(c);
+  const int g = gfx::GreenOf(c);
+  const int b = gfx::BlueOf(c);
+
+  if (button == MouseButton::Left) {
+    LineR = r;
+    LineG = g;
+    LineB = b;
+    NeedBackground = true;
+    NoColors = false;
+    port_.SetSwatchColour(Swatch::LineColour, c);
+    return;
+  }
+
+  const int k = port_.UpDown2Position();
+  const int d2 = (LineR - r) * (LineR - r) + (LineG - g) * (LineG - g) + (LineB - b) * (LineB - b);
+  // The factor is meant to be 1 to 9, but the product is taken in 64 bits so that no position
+  // the control could report overflows.
+  const int t = SaturateToInt(static_cast<std::int64_t>(k) * d2 / 10);
+  if (t < Threshold || NeedBackground) Threshold = t;
+  NeedBackground = false;
+  port_.SetSwatchColour(Swatch::Background, c);
+}
+
+}  // namespace workspace

@@ -1,1 +1,44 @@
+// The pointer frame and Erase: placing the pointer square with a right release over the picture
+// view, magnifying it into the frame, and painting it over in the source picture.
+//
+// The square's right and bottom edges are PointerPos + FrameSize, added without overflow so that
+// a pointer placed far beyond a wide picture still gives a well-formed (empty or clipped) square.
+#include "workspace/picture_point.h"
 #include "workspace/workspace.h"
+
+namespace workspace {
+namespace {
+
+gfx::Rect PointerSquare(gfx::Point corner, int side) {
+  return {corner.x, corner.y, SaturatingAdd(corner.x, side), SaturatingAdd(corner.y, side)};
+}
+
+}  // namespace
+
+void Workspace::CopyPointerFrame() {
+  // Source pixels off the picture come out white; an empty square leaves the frame as it was.
+  frameCanvas_.StretchDraw(FramePicture.Bounds(), SrcBitmap,
+                           PointerSquare(PointerPos, FrameSize()));
+  // The port is told that the whole frame changed, so the canvas's own record is not needed.
+  frameCanvas_.TakeChanges();
+}
+
+void Workspace::Image1MouseUp(MouseButton button, ShiftState /*shift*/, int X, int Y) {
+  if (button != MouseButton::Right) return;
+  // Before the first load no view size is recorded and no view point has a picture point.
+  if (ViewWidth == 0 || ViewHeight == 0) return;
+  PointerPos = PicturePoint(X, Y);
+  CopyPointerFrame();
+  port_.PointerFrameChanged();
+}
+
+void Workspace::Erase1Click() {
+  const gfx::Rect square = PointerSquare(PointerPos, FrameSize());
+  srcCanvas_.SetBrushColour(srcCanvas_.Pixel(PointerPos.x, PointerPos.y));
+  srcCanvas_.Rectangle(square.left, square.top, square.right, square.bottom);
+  // SrcBitmap is never shown itself: its changes reach the view through the display copy.
+  srcCanvas_.TakeChanges();
+  RedrawDisplayCopy();
+}
+
+}  // namespace workspace

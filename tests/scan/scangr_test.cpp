@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 
@@ -56,6 +58,7 @@ struct PixelCase {
   int limit;
   bool line;
 };
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
 
 class IsLinePixelTest : public ::testing::TestWithParam<PixelCase> {};
 

@@ -1,1 +1,274 @@
+// Load Picture: the sampling grid, the fields a load sets and the ones it keeps, both views, a
+// second load, and cancelled and failed loads that must change nothing.
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <string>
+#include <vector>
+
+#include "gfx/error.h"
+#include "tests/workspace/loaded_workspace.h"
+
+namespace {
+
+using testsupport::LoadedWorkspaceTest;
+using testsupport::PatternPicture;
+using testsupport::SamePixels;
+using testsupport::WorkspaceSnapshot;
+
+struct GridCase {
+  int picWidth;
+  int stepX;
+  int sampleCount;
+};
+void PrintTo(const GridCase& c, std::ostream* os) { *os << "width " << c.picWidth; }
+
+class GridTest : public LoadedWorkspaceTest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridTest, WidthGivesStepAndSampleCount) {
+  const GridCase c = GetParam();
+  if (c.picWidth == 0) {
+    // A file of length zero is the only way to a picture 0 pixels wide.
+    const std::string path = PathOf("empty.bmp");
+    testsupport::WriteFileBytes(path, {});
+    LoadFile(path);
+  } else {
+    Load(gfx::Bitmap(c.picWidth, 1, gfx::clWhite));
+  }
+  EXPECT_EQ(ws.PicWidth, c.picWidth);
+  EXPECT_EQ(ws.StepX, c.stepX);
+  EXPECT_EQ(ws.SampleCount, c.sampleCount);
+  EXPECT_LE(ws.SampleCount * ws.StepX, ws.PicWidth);
+  EXPECT_EQ(ws.TopBorder.size(), static_cast<std::size_t>(c.picWidth));
+  EXPECT_EQ(ws.BottomBorder.size(), static_cast<std::size_t>(c.picWidth));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GridTest,
+                         ::testing::Values(GridCase{300, 1, 300}, GridCase{999, 1, 999},
+                                           GridCase{1000, 2, 500}, GridCase{1499, 2, 749},
+                                           GridCase{2500, 5, 500}, GridCase{0, 1, 0}));
+
+TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
+  // State a load must keep, or must reset, set away from the construction values.
+  ws.PointerPos = {1, 0};
+  ws.TopLastX = 3;
+  ws.BottomLastX = 2;
+  ws.TopLastY = 7;
+  ws.BottomLastY = 9;
+  ws.TopDefined = true;
+  ws.BottomDefined = true;
+  ws.LineR = 1;
+  ws.LineG = 2;
+  ws.LineB = 3;
+  ws.Threshold = 1234;
+  ws.NeedBackground = true;
+  ws.NoColors = false;
+  ws.Values[5] = 2.5f;
+  ws.MapMode = true;
+  ws.Accum.Accumulate(3.0f);
+  ws.SrcCanvas().SetBrushColour(gfx::clLime);
+  ws.SrcCanvas().MoveTo(4, 4);
+  ws.DisplayCanvas().SetPenWidth(5);
+  ws.DisplayCanvas().SetPenColour(gfx::clYellow);
+  gfx::Canvas* const srcCanvas = &ws.SrcCanvas();
+  gfx::Canvas* const displayCanvas = &ws.DisplayCanvas();
+  port.image1Client = {300, 200};
+  port.trackBar1 = 200;  // FrameSize = PicHeight = 4: every picture pixel is a 32 x 32 block
+
+  const gfx::Bitmap picture = PatternPicture(6, 4);
+  Load(picture);
+
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, picture));
+  EXPECT_EQ(ws.PicWidth, 6);
+  EXPECT_EQ(ws.PicHeight, 4);
+  EXPECT_EQ(ws.ViewWidth, 300);
+  EXPECT_EQ(ws.ViewHeight, 200);
+  EXPECT_EQ(ws.StepX, 1);
+  EXPECT_EQ(ws.SampleCount, 6);
+  EXPECT_EQ(ws.TopBorder.size(), 6u);
+  EXPECT_EQ(ws.BottomBorder.size(), 6u);
+  EXPECT_EQ(ws.TopLastX, 0);
+  EXPECT_EQ(ws.BottomLastX, 0);
+  EXPECT_TRUE(ws.PictureLoaded);
+  EXPECT_FALSE(ws.MapMode);
+  EXPECT_EQ(ws.Accum.Mean(), 0.0L);
+
+  EXPECT_EQ(ws.PointerPos, (gfx::Point{1, 0}));
+  EXPECT_EQ(ws.TopLastY, 7);
+  EXPECT_EQ(ws.BottomLastY, 9);
+  EXPECT_TRUE(ws.TopDefined);
+  EXPECT_TRUE(ws.BottomDefined);
+  EXPECT_EQ(ws.LineR, 1);
+  EXPECT_EQ(ws.LineG, 2);
+  EXPECT_EQ(ws.LineB, 3);
+  EXPECT_EQ(ws.Threshold, 1234);
+  EXPECT_TRUE(ws.NeedBackground);
+  EXPECT_FALSE(ws.NoColors);
+  EXPECT_EQ(ws.Values[5], 2.5f);
+
+  EXPECT_TRUE(SamePixels(ws.DisplayCopy, picture));
+  EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture, 1, 0, 4)));
+  EXPECT_EQ(port.pictureViewReplaced, 1);
+  EXPECT_EQ(port.pointerFrameChanges, 1);
+
+  // The canvases are the same objects, drawing on the new pictures with a new canvas's state.
+  ASSERT_EQ(&ws.SrcCanvas(), srcCanvas);
+  ASSERT_EQ(&ws.DisplayCanvas(), displayCanvas);
+  EXPECT_EQ(&ws.SrcCanvas().Target(), &ws.SrcBitmap);
+  EXPECT_EQ(&ws.DisplayCanvas().Target(), &ws.DisplayCopy);
+  for (gfx::Canvas* canvas : {srcCanvas, displayCanvas}) {
+    EXPECT_EQ(canvas->BrushColour(), gfx::clWhite);
+    EXPECT_EQ(canvas->PenColour(), gfx::clBlack);
+    EXPECT_EQ(canvas->PenWidth(), 1);
+    EXPECT_EQ(canvas->PenPos(), (gfx::Point{0, 0}));
+  }
+
+  // The display copy is a picture of its own: drawing on it leaves SrcBitmap alone.
+  ws.DisplayCanvas().Rectangle(0, 0, 6, 4);
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, picture));
+}
+
+TEST_F(LoadedWorkspaceTest, ZeroLengthFileLoadsAnEmptyPicture) {
+  const std::string path = PathOf("empty.bmp");
+  testsupport::WriteFileBytes(path, {});
+  const gfx::Bitmap whiteFrame = ws.FramePicture;
+  LoadFile(path);
+
+  EXPECT_TRUE(ws.PictureLoaded);
+  EXPECT_TRUE(ws.SrcBitmap.Empty());
+  EXPECT_TRUE(ws.DisplayCopy.Empty());
+  EXPECT_EQ(ws.PicWidth, 0);
+  EXPECT_EQ(ws.PicHeight, 0);
+  EXPECT_EQ(ws.StepX, 1);
+  EXPECT_EQ(ws.SampleCount, 0);
+  EXPECT_TRUE(ws.TopBorder.empty());
+  EXPECT_TRUE(ws.BottomBorder.empty());
+  // FrameSize is 0, so the frame keeps its white picture.
+  EXPECT_TRUE(SamePixels(ws.FramePicture, whiteFrame));
+  EXPECT_EQ(port.pictureViewReplaced, 1);
+}
+
+TEST_F(LoadedWorkspaceTest, SecondLoadKeepsPointerAndShowsThatSquareOfTheNewPicture) {
+  port.image1Client = {16, 16};
+  port.trackBar1 = 50;
+  Load(PatternPicture(16, 16));  // FrameSize 4
+  PlacePointer(4, 8);
+  ASSERT_EQ(ws.PointerPos, (gfx::Point{4, 8}));
+  ws.MapMode = true;
+  ws.TopLastX = 9;
+
+  port.image1Client = {40, 20};
+  gfx::Bitmap second = PatternPicture(32, 32);  // FrameSize 8
+  second.SetPixel(4, 8, gfx::clLime);           // unlike any pixel of the first picture
+  Load(second);
+
+  EXPECT_EQ(ws.PointerPos, (gfx::Point{4, 8}));
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, second));
+  EXPECT_TRUE(SamePixels(ws.DisplayCopy, second));
+  EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(second, 4, 8, 8)));
+  EXPECT_EQ(ws.TopBorder.size(), 32u);
+  EXPECT_EQ(ws.BottomBorder.size(), 32u);
+  EXPECT_EQ(ws.ViewWidth, 40);
+  EXPECT_EQ(ws.ViewHeight, 20);
+  EXPECT_EQ(ws.TopLastX, 0);
+  EXPECT_FALSE(ws.MapMode);
+  EXPECT_EQ(port.pictureViewReplaced, 2);
+}
+
+// A loaded picture with state of its own, so that a later command can be shown to keep it all.
+class LoadedPictureTest : public LoadedWorkspaceTest {
+ protected:
+  LoadedPictureTest() {
+    port.image1Client = {8, 8};
+    port.trackBar1 = 100;  // FrameSize 4
+    Load(picture_);
+    PlacePointer(2, 3);
+    for (int i = 0; i < 8; ++i) {
+      ws.TopBorder[i] = i;
+      ws.BottomBorder[i] = 10 + i;
+    }
+    ws.MapMode = true;
+    ws.TopLastX = 5;
+    ws.BottomLastX = 6;
+    ws.DisplayCanvas().MoveTo(0, 0);
+    ws.DisplayCanvas().LineTo(7, 7);  // an overlay on the view
+  }
+
+  const gfx::Bitmap picture_ = PatternPicture(8, 8);
+};
+
+TEST_F(LoadedPictureTest, CancelledDialogChangesNothing) {
+  const WorkspaceSnapshot before(ws);
+  const int replaced = port.pictureViewReplaced;
+  const int frameChanges = port.pointerFrameChanges;
+  port.image1Client = {100, 100};
+
+  ws.N2Click();  // the empty answer queue cancels
+
+  EXPECT_EQ(port.openDialogRuns, 2);
+  before.ExpectUnchanged();
+  EXPECT_EQ(port.pictureViewReplaced, replaced);
+  EXPECT_EQ(port.pointerFrameChanges, frameChanges);
+}
+
+struct FailedLoadCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;  // the file's contents; unused when it is not written
+  bool writeFile;
+  const char* message;  // empty: "Cannot open file " followed by the path
+};
+void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedLoadTest : public LoadedPictureTest,
+                       public ::testing::WithParamInterface<FailedLoadCase> {};
+
+TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
+  const FailedLoadCase& c = GetParam();
+  const std::string path = c.writeFile ? PathOf("bad.bmp") : PathOf("no-such-folder/bad.bmp");
+  if (c.writeFile) testsupport::WriteFileBytes(path, c.bytes);
+  const std::string expected = *c.message ? c.message : "Cannot open file " + path;
+  const WorkspaceSnapshot before(ws);
+  const int replaced = port.pictureViewReplaced;
+  const int frameChanges = port.pointerFrameChanges;
+  port.image1Client = {100, 100};
+
+  try {
+    LoadFile(path);
+    FAIL() << "the load did not fail";
+  } catch (const gfx::GraphicsError& e) {
+    EXPECT_EQ(std::string(e.what()), expected);
+  }
+
+  before.ExpectUnchanged();
+  EXPECT_EQ(port.pictureViewReplaced, replaced);
+  EXPECT_EQ(port.pointerFrameChanges, frameChanges);
+
+  // The previous picture is still in use: the pointer frame magnifies it.
+  PlacePointer(5, 1);
+  EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture_, 5, 1, 4)));
+}
+
+std::vector<std::uint8_t> WithoutSignature() {
+  std::vector<std::uint8_t> bytes = testsupport::EncodeBmp24(PatternPicture(2, 2));
+  bytes[0] = 'X';
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedLoadTest,
+    ::testing::Values(
+        FailedLoadCase{"Missing", {}, false, ""},
+        FailedLoadCase{"ShorterThanHeader", {'B', 'M', 0, 0, 0}, true, "Stream read error"},
+        FailedLoadCase{"NoSignature", WithoutSignature(), true, "Bitmap image is not valid"}),
+    [](const ::testing::TestParamInfo<FailedLoadCase>& info) { return info.param.name; });
+
+TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
+  const WorkspaceSnapshot before(ws);
+  EXPECT_THROW(LoadFile(PathOf("no-such-folder/bad.bmp")), gfx::GraphicsError);
+  before.ExpectUnchanged();
+  EXPECT_FALSE(ws.PictureLoaded);
+  EXPECT_EQ(port.pictureViewReplaced, 0);
+}
+
+}  // namespace

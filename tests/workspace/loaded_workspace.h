@@ -1,0 +1,197 @@
+// A test fixture holding a workspace on a fake port, a temporary folder removed after the test,
+// and helpers to load pictures built in code and to compare pictures pixel by pixel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/colour.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/fake_window_port.h"
+#include "workspace/workspace.h"
+
+namespace testsupport {
+
+// A picture whose every pixel tells its position: red = x, green = y (for pictures up to
+// 256 x 256), blue a constant so that no pixel is black or white.
+inline gfx::Colour PatternColour(int x, int y) { return gfx::MakeColour(x, y, 0x5A); }
+
+inline gfx::Bitmap PatternPicture(int width, int height) {
+  gfx::Bitmap picture(width, height, gfx::clBlack);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture.SetPixel(x, y, PatternColour(x, y));
+  return picture;
+}
+
+// Compares size and every pixel, naming the first pixel that differs.
+inline ::testing::AssertionResult SamePixels(const gfx::Bitmap& actual,
+                                             const gfx::Bitmap& expected) {
+  if (actual.Dimensions() != expected.Dimensions())
+    return ::testing::AssertionFailure()
+           << "size " << actual.Width() << "x" << actual.Height() << ", expected "
+           << expected.Width() << "x" << expected.Height();
+  for (int y = 0; y < actual.Height(); ++y)
+    for (int x = 0; x < actual.Width(); ++x)
+      if (actual.Pixel(x, y) != expected.Pixel(x, y))
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is 0x" << std::hex << actual.Pixel(x, y)
+               << ", expected 0x" << expected.Pixel(x, y);
+  return ::testing::AssertionSuccess();
+}
+
+// A picture of two colours in a checkerboard of single pixels; a 2 x 2 block combined by AND
+// gives a colour that is neither of them.
+inline constexpr gfx::Colour kCheckerEven = 0xAA3CF0u;
+inline constexpr gfx::Colour kCheckerOdd = 0x553C0Fu;
+inline gfx::Bitmap CheckerPicture(int width, int height) {
+  gfx::Bitmap picture(width, height, kCheckerEven);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((x + y) % 2 != 0) picture.SetPixel(x, y, kCheckerOdd);
+  return picture;
+}
+
+// What the pointer frame shows for the square of `side` pixels at (left, top) of `picture` when
+// side divides the frame's side: every picture pixel as a block, white off the picture.
+inline gfx::Bitmap EnlargedSquare(const gfx::Bitmap& picture, int left, int top, int side) {
+  const int block = workspace::kFrameSide / side;
+  gfx::Bitmap frame(workspace::kFrameSide, workspace::kFrameSide, gfx::clWhite);
+  for (int fy = 0; fy < workspace::kFrameSide; ++fy)
+    for (int fx = 0; fx < workspace::kFrameSide; ++fx) {
+      const int x = left + fx / block;
+      const int y = top + fy / block;
+      if (picture.Contains(x, y)) frame.SetPixel(fx, fy, picture.Pixel(x, y));
+    }
+  return frame;
+}
+
+// Every field of the workspace and copies of its three pictures, to show that a command
+// changed nothing.
+struct WorkspaceSnapshot {
+  explicit WorkspaceSnapshot(const workspace::Workspace& ws)
+      : ws_(ws),
+        src(ws.SrcBitmap),
+        display(ws.DisplayCopy),
+        frame(ws.FramePicture),
+        StepX(ws.StepX),
+        SampleCount(ws.SampleCount),
+        PicWidth(ws.PicWidth),
+        PicHeight(ws.PicHeight),
+        PointerPos(ws.PointerPos),
+        ViewWidth(ws.ViewWidth),
+        ViewHeight(ws.ViewHeight),
+        AccumMean(ws.Accum.Mean()),
+        MapMode(ws.MapMode),
+        PictureLoaded(ws.PictureLoaded),
+        LineR(ws.LineR),
+        LineG(ws.LineG),
+        LineB(ws.LineB),
+        Threshold(ws.Threshold),
+        NeedBackground(ws.NeedBackground),
+        NoColors(ws.NoColors),
+        Values(ws.Values),
+        TopLastX(ws.TopLastX),
+        TopLastY(ws.TopLastY),
+        BottomLastX(ws.BottomLastX),
+        BottomLastY(ws.BottomLastY),
+        TopBorder(ws.TopBorder),
+        BottomBorder(ws.BottomBorder),
+        BottomDefined(ws.BottomDefined),
+        TopDefined(ws.TopDefined) {}
+
+  // Expects the workspace the snapshot was taken of to be exactly as it was then.
+  void ExpectUnchanged() const {
+    EXPECT_TRUE(SamePixels(ws_.SrcBitmap, src)) << "SrcBitmap";
+    EXPECT_TRUE(SamePixels(ws_.DisplayCopy, display)) << "DisplayCopy";
+    EXPECT_TRUE(SamePixels(ws_.FramePicture, frame)) << "FramePicture";
+    EXPECT_EQ(ws_.StepX, StepX);
+    EXPECT_EQ(ws_.SampleCount, SampleCount);
+    EXPECT_EQ(ws_.PicWidth, PicWidth);
+    EXPECT_EQ(ws_.PicHeight, PicHeight);
+    EXPECT_EQ(ws_.PointerPos, PointerPos);
+    EXPECT_EQ(ws_.ViewWidth, ViewWidth);
+    EXPECT_EQ(ws_.ViewHeight, ViewHeight);
+    EXPECT_EQ(ws_.Accum.Mean(), AccumMean);
+    EXPECT_EQ(ws_.MapMode, MapMode);
+    EXPECT_EQ(ws_.PictureLoaded, PictureLoaded);
+    EXPECT_EQ(ws_.LineR, LineR);
+    EXPECT_EQ(ws_.LineG, LineG);
+    EXPECT_EQ(ws_.LineB, LineB);
+    EXPECT_EQ(ws_.Threshold, Threshold);
+    EXPECT_EQ(ws_.NeedBackground, NeedBackground);
+    EXPECT_EQ(ws_.NoColors, NoColors);
+    EXPECT_EQ(ws_.Values, Values);
+    EXPECT_EQ(ws_.TopLastX, TopLastX);
+    EXPECT_EQ(ws_.TopLastY, TopLastY);
+    EXPECT_EQ(ws_.BottomLastX, BottomLastX);
+    EXPECT_EQ(ws_.BottomLastY, BottomLastY);
+    EXPECT_EQ(ws_.TopBorder, TopBorder);
+    EXPECT_EQ(ws_.BottomBorder, BottomBorder);
+    EXPECT_EQ(ws_.BottomDefined, BottomDefined);
+    EXPECT_EQ(ws_.TopDefined, TopDefined);
+  }
+
+  const workspace::Workspace& ws_;
+  gfx::Bitmap src, display, frame;
+  int StepX, SampleCount, PicWidth, PicHeight;
+  gfx::Point PointerPos;
+  int ViewWidth, ViewHeight;
+  long double AccumMean;
+  bool MapMode, PictureLoaded;
+  int LineR, LineG, LineB, Threshold;
+  bool NeedBackground, NoColors;
+  std::array<float, workspace::kValueCapacity> Values;
+  int TopLastX, TopLastY, BottomLastX, BottomLastY;
+  std::vector<int> TopBorder, BottomBorder;
+  bool BottomDefined, TopDefined;
+};
+
+class LoadedWorkspaceTest : public ::testing::Test {
+ protected:
+  LoadedWorkspaceTest() {
+    std::random_device random;
+    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
+    folder_ = std::filesystem::temp_directory_path() / ("kelvara-test-" + std::to_string(tag));
+    std::filesystem::create_directories(folder_);
+  }
+  ~LoadedWorkspaceTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+  // Writes `picture` as a 24-bit BMP file in the test's folder and returns its path.
+  std::string WriteBmp(const std::string& name, const gfx::Bitmap& picture) const {
+    const std::string path = PathOf(name);
+    WriteFileBytes(path, EncodeBmp24(picture));
+    return path;
+  }
+
+  // Answers the next open dialog with `path` and runs Load Picture.
+  void LoadFile(const std::string& path) {
+    port.openAnswers.push_back(path);
+    ws.N2Click();
+  }
+  void Load(const gfx::Bitmap& picture) { LoadFile(WriteBmp("picture.bmp", picture)); }
+
+  // A right release at (X, Y) of the picture view.
+  void PlacePointer(int X, int Y) {
+    ws.Image1MouseUp(workspace::MouseButton::Right, workspace::ShiftState{}, X, Y);
+  }
+
+  FakeWindowPort port;
+  workspace::Workspace ws{port};
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace testsupport
