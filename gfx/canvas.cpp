@@ -1,1 +1,107 @@
+// The canvas operations: rectangles, lines (see line_drawing.h), unscaled and stretching copies,
+// and the record of changed rectangles.
+//
+// Coordinates are widened to 64 bits before any sum, so a rectangle or bitmap placed near the
+// ends of the 32-bit range clips correctly. A pen or brush colour with a top byte set is drawn
+// without it: the top byte of a pixel stays 0.
 #include "gfx/canvas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "gfx/line_drawing.h"
+#include "gfx/stretch.h"
+
+namespace gfx {
+namespace {
+
+using std::int64_t;
+
+constexpr Colour kColourBits = 0x00FFFFFFu;
+
+// (left, top, right, bottom) in 64 bits clipped to the bitmap; empty when they do not meet.
+Rect ClipToBitmap(const Bitmap& b, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  const Rect r{static_cast<int>(std::max<int64_t>(left, 0)),
+               static_cast<int>(std::max<int64_t>(top, 0)),
+               static_cast<int>(std::min<int64_t>(right, b.Width())),
+               static_cast<int>(std::min<int64_t>(bottom, b.Height()))};
+  return r.Empty() ? Rect{} : r;
+}
+
+void Fill(Bitmap& b, const Rect& r, Colour c) {
+  for (int y = r.top; y < r.bottom; ++y) std::fill(b.Row(y) + r.left, b.Row(y) + r.right, c);
+}
+
+}  // namespace
+
+Canvas::Canvas(Bitmap& target) : target_(&target) {}
+
+void Canvas::NoteChange(const Rect& r) {
+  if (!r.Empty()) changes_.push_back(r);
+}
+
+std::vector<Rect> Canvas::TakeChanges() { return std::exchange(changes_, {}); }
+
+void Canvas::LineTo(int x, int y) {
+  const Point from = penPos_;
+  penPos_ = {x, y};
+  if (penWidth_ <= 1) {
+    DrawThinLine(*target_, from, penPos_, penColour_ & kColourBits, changes_);
+  } else {
+    DrawWideLine(*target_, from, penPos_, penWidth_, penColour_ & kColourBits, changes_);
+  }
+}
+
+// A wider pen draws the outline centred on the 1-pixel outline (columns left and right - 1,
+// rows top and bottom - 1) with the lines' rule for even widths: width/2 pixels outwards and
+// (width-1)/2 inwards, square corners. The fill covers the whole rectangle beneath it.
+void Canvas::Rectangle(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  Bitmap& b = *target_;
+  const int64_t width = std::clamp(penWidth_, 1, kMaxPenWidth);
+  const int64_t out = width / 2;
+  const int64_t in = (width - 1) / 2;
+  const int64_t l = left, t = top, r = right, bt = bottom;
+  const Colour pen = penColour_ & kColourBits;
+  Fill(b, ClipToBitmap(b, l, t, r, bt), brushColour_ & kColourBits);
+  Fill(b, ClipToBitmap(b, l - out, t - out, r + in, t + in + 1), pen);    // top edge
+  Fill(b, ClipToBitmap(b, l - out, bt - 1 - out, r + in, bt + in), pen);  // bottom edge
+  Fill(b, ClipToBitmap(b, l - out, t - out, l + in + 1, bt + in), pen);   // left edge
+  Fill(b, ClipToBitmap(b, r - 1 - out, t - out, r + in, bt + in), pen);   // right edge
+  NoteChange(ClipToBitmap(b, l - out, t - out, r + in, bt + in));
+}
+
+void Canvas::Draw(int x, int y, const Bitmap& source) {
+  Bitmap& b = *target_;
+  const Rect dest =
+      ClipToBitmap(b, x, y, int64_t{x} + source.Width(), int64_t{y} + source.Height());
+  if (dest.Empty()) return;
+  const auto sourceLeft = static_cast<int>(int64_t{dest.left} - x);
+  const auto sourceTop = static_cast<int>(int64_t{dest.top} - y);
+  const std::size_t bytes = static_cast<std::size_t>(dest.Width()) * sizeof(Colour);
+  if (&source != &b) {
+    for (int row = 0; row < dest.Height(); ++row) {
+      std::memcpy(b.Row(dest.top + row) + dest.left, source.Row(sourceTop + row) + sourceLeft,
+                  bytes);
+    }
+  } else {
+    // Drawing a bitmap onto itself: copy the rows in the order that reads each before it is
+    // overwritten.
+    const bool downwards = y > 0;
+    for (int i = 0; i < dest.Height(); ++i) {
+      const int row = downwards ? dest.Height() - 1 - i : i;
+      std::memmove(b.Row(dest.top + row) + dest.left, b.Row(sourceTop + row) + sourceLeft, bytes);
+    }
+  }
+  NoteChange(dest);
+}
+
+void Canvas::StretchDraw(const Rect& destRect, const Bitmap& source, const Rect& sourceRect) {
+  if (destRect.Empty() || sourceRect.Empty()) return;
+  StretchCopy(*target_, destRect, source, sourceRect, destRect);
+  NoteChange(Intersect(destRect, target_->Bounds()));
+}
+
+}  // namespace gfx

@@ -1,1 +1,56 @@
+// Bitmap tests: reads outside the bitmap, the empty bitmap, and copies that never share pixels.
+#include "gfx/bitmap.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+
+namespace gfx {
+namespace {
+
+TEST(BitmapTest, ReadsOutsideTheBitmapGiveTheInvalidColour) {
+  Bitmap b(3, 2, clGreen);
+  for (const Point p : {Point{-1, 0}, Point{0, -1}, Point{3, 0}, Point{0, 2}, Point{3, 2},
+                        Point{INT_MIN, INT_MIN}, Point{INT_MAX, 1}}) {
+    EXPECT_EQ(b.Pixel(p.x, p.y), kInvalidColour) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(b.Pixel(2, 1), clGreen);
+  b.SetPixel(3, 1, clBlack);  // ignored
+  b.SetPixel(-1, 0, clBlack);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(b.Pixel(x, y), clGreen);
+  }
+}
+
+TEST(BitmapTest, EmptyBitmapIsValid) {
+  const Bitmap empty;
+  EXPECT_TRUE(empty.Empty());
+  EXPECT_EQ(empty.Dimensions(), (Size{0, 0}));
+  EXPECT_EQ(empty.PixelCount(), 0u);
+  EXPECT_EQ(empty.Pixel(0, 0), kInvalidColour);
+  const Bitmap copy = empty;
+  EXPECT_TRUE(copy.Empty());
+  EXPECT_TRUE(Bitmap(0, 5, clWhite).Empty());
+}
+
+TEST(BitmapTest, CopiesAreDeep) {
+  Bitmap original(2, 2, clWhite);
+  Bitmap copy = original;
+  copy.SetPixel(1, 1, clBlack);
+  EXPECT_EQ(original.Pixel(1, 1), clWhite);
+
+  Bitmap assigned(2, 2, clLime);  // same size: pixels copied in place
+  assigned = original;
+  assigned.SetPixel(0, 0, clBlack);
+  EXPECT_EQ(original.Pixel(0, 0), clWhite);
+  EXPECT_EQ(assigned.Pixel(1, 0), clWhite);
+
+  Bitmap resized(5, 1, clLime);  // other size: takes the source's size and pixels
+  resized = copy;
+  EXPECT_EQ(resized.Dimensions(), (Size{2, 2}));
+  EXPECT_EQ(resized.Pixel(1, 1), clBlack);
+  EXPECT_NE(resized.Data(), copy.Data());
+}
+
+}  // namespace
+}  // namespace gfx
