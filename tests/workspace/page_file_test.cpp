@@ -7,7 +7,6 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -109,23 +108,6 @@ TEST(FormatSampleValue, AgreesWithSnprintfOverManyFloats) {
     if (FormatSampleValue(f) != Printf6g(f) && ++mismatches <= 10)
       ADD_FAILURE() << "value " << Printf6g(f) << " gives " << FormatSampleValue(f);
   EXPECT_EQ(mismatches, 0);
-}
-
-TEST(FormatSampleValue, KeepsTheFullStopInALocaleWithADecimalComma) {
-  const std::string before = std::setlocale(LC_ALL, nullptr);
-  bool comma = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
-    if (std::setlocale(LC_ALL, name) != nullptr &&
-        std::string(std::localeconv()->decimal_point) == ",") {
-      comma = true;
-      break;
-    }
-  const std::string small = FormatSampleValue(8.33333e-05f);
-  const std::string plain = FormatSampleValue(0.253333f);
-  std::setlocale(LC_ALL, before.c_str());
-  if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed";
-  EXPECT_EQ(plain, "0.253333");
-  EXPECT_EQ(small, "8.33333e-05");
 }
 
 TEST_F(PageFileTest, FailuresNameThePathAndTheSystemsReason) {

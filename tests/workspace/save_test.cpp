@@ -1,1 +1,127 @@
+// Save: the suggested name, the page file at exactly the chosen path, and the page counter, also
+// when the dialog is cancelled or the file cannot be written.
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/colour.h"
+#include "tests/workspace/loaded_workspace.h"
+#include "workspace/page_file.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SaveTest : public testsupport::LoadedWorkspaceTest {
+ protected:
+  // A picture 3 pixels wide gives 3 samples; the values are set as a scan would leave them.
+  void LoadThreeSamples() {
+    Load(gfx::Bitmap(3, 10, gfx::clWhite));
+    ws.Values[1] = 0.5f;
+    ws.Values[2] = 0.253333f;
+  }
+  void SaveAs(const std::string& path) {
+    port.saveAnswers.push_back(path);
+    ws.Save1Click();
+  }
+  static std::string ThreeSampleFile(const std::string& page) {
+    return page + " \r\n3 \r\n0 \r\n0.5 \r\n0.253333 \r\n";
+  }
+};
+
+TEST_F(SaveTest, WritesTheChosenPathAndMovesToTheNextPage) {
+  LoadThreeSamples();
+  const std::string path = PathOf("chosen name without extension");
+  SaveAs(path);
+  EXPECT_EQ(port.saveSuggestions, std::vector<std::string>{"Page1"});
+  EXPECT_EQ(ReadAll(path), ThreeSampleFile("1"));
+  EXPECT_EQ(port.upDown1, 2);
+
+  // The same name again: replaced without a question, with the next page number.
+  SaveAs(path);
+  EXPECT_EQ(port.saveSuggestions, (std::vector<std::string>{"Page1", "Page2"}));
+  EXPECT_EQ(ReadAll(path), ThreeSampleFile("2"));
+  EXPECT_EQ(port.upDown1, 3);
+}
+
+TEST_F(SaveTest, UsesTheTypedPageNumberAndStopsAtTwoHundred) {
+  struct Case {
+    int page;
+    int next;
+  };
+  for (const Case c : {Case{17, 18}, Case{199, 200}, Case{200, 200}}) {
+    LoadThreeSamples();
+    port.upDown1 = c.page;
+    port.saveSuggestions.clear();
+    const std::string path = PathOf("Page" + std::to_string(c.page) + ".ddp");
+    SaveAs(path);
+    EXPECT_EQ(port.saveSuggestions, std::vector<std::string>{"Page" + std::to_string(c.page)});
+    EXPECT_EQ(ReadAll(path), ThreeSampleFile(std::to_string(c.page)));
+    EXPECT_EQ(port.upDown1, c.next);
+  }
+}
+
+TEST_F(SaveTest, CancelWritesNothingAndKeepsThePage) {
+  LoadThreeSamples();
+  port.upDown1 = 5;
+  ws.Save1Click();  // the fake answers "cancelled"
+  EXPECT_EQ(port.saveSuggestions, std::vector<std::string>{"Page5"});
+  EXPECT_EQ(port.upDown1, 5);
+}
+
+TEST_F(SaveTest, DoesNothingWithoutSamples) {
+  ws.Save1Click();  // before any load
+  const std::string empty = PathOf("empty.bmp");
+  testsupport::WriteFileBytes(empty, {});  // a file of length zero is the empty picture
+  LoadFile(empty);
+  ASSERT_TRUE(ws.PictureLoaded);
+  ASSERT_EQ(ws.SampleCount, 0);
+  ws.Save1Click();  // an empty picture
+  EXPECT_TRUE(port.saveSuggestions.empty());
+  EXPECT_EQ(port.upDown1, 1);
+}
+
+TEST_F(SaveTest, AFailedSaveReportsAndKeepsThePageForAnotherTry) {
+  LoadThreeSamples();
+  port.upDown1 = 7;
+  const std::string missing = PathOf("missing folder/Page7");
+  const std::string folder = PathOf("folder");
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {missing, "Cannot create file " + missing + ": " + std::strerror(ENOENT)},
+      {folder, "Cannot create file " + folder + ": " + std::strerror(EISDIR)},
+      {"/dev/full", "Cannot write file /dev/full: " + std::string(std::strerror(ENOSPC))},
+  };
+  for (const Case& c : cases) {
+    port.saveAnswers.push_back(c.path);
+    try {
+      ws.Save1Click();
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const workspace::PageFileError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(port.upDown1, 7) << c.path;
+  }
+  const std::string good = PathOf("Page7");
+  SaveAs(good);
+  EXPECT_EQ(port.saveSuggestions.back(), "Page7");
+  EXPECT_EQ(ReadAll(good), ThreeSampleFile("7"));
+  EXPECT_EQ(port.upDown1, 8);
+}
+
+}  // namespace
