@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,17 @@ TEST(CanvasTest, WidePenLineCoversThePixelsWithinHalfItsWidthOfTheSegment) {
                 PictureOf(ReferenceWideLine(16, 15, penWidth, {7, 7}, to)));
     }
   }
+  // Lines from and to points around the bitmap, clipped.
+  std::mt19937 random(5);
+  const auto near = [&random] { return static_cast<int>(random() % 90) - 40; };
+  for (int i = 0; i < 300; ++i) {
+    const int penWidth = 2 + static_cast<int>(random() % 5);
+    const Point from{near(), near()}, to{near(), near()};
+    SCOPED_TRACE(testing::Message() << "width " << penWidth << " from " << from.x << "," << from.y
+                                    << " to " << to.x << "," << to.y);
+    EXPECT_EQ(PictureOf(DrawnLine(16, 15, penWidth, from, to)),
+              PictureOf(ReferenceWideLine(16, 15, penWidth, from, to)));
+  }
 }
 
 // A line between endpoints far outside the bitmap gives, inside it, the pixels of the same line
@@ -273,6 +285,49 @@ TEST(CanvasTest, FarOutEndpointsDrawTheSameVisiblePixelsAsTheLineClippedNearby) 
               PictureOf(DrawnLine(8, 6, penWidth, {-20, 2}, {20, 2})));
     EXPECT_EQ(PictureOf(DrawnLine(8, 6, penWidth, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX})),
               PictureOf(DrawnLine(8, 6, penWidth, {20, -21}, {-20, 19})));
+  }
+}
+
+// The 1-pixel line worked out per column (or row) of the bitmap straight from its definition,
+// for endpoints anywhere in the 32-bit range.
+Bitmap ReferenceThinLine(int width, int height, Point from, Point to) {
+  __extension__ typedef __int128 Wide;
+  Bitmap b(width, height, clWhite);
+  const Wide dx = Wide{to.x} - from.x, dy = Wide{to.y} - from.y;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const Wide du = xMajor ? dx : dy, dv = xMajor ? dy : dx;
+  const Wide n = du < 0 ? -du : du, m = dv < 0 ? -dv : dv;
+  const Wide u0 = xMajor ? from.x : from.y, v0 = xMajor ? from.y : from.x;
+  for (int u = 0; u < (xMajor ? width : height); ++u) {
+    const Wide t = du < 0 ? u0 - u : u - u0;
+    if (t < 0 || t >= n) continue;
+    const Wide k = (2 * t * m + n) / (2 * n);
+    const Wide v = dv < 0 ? v0 - k : v0 + k;
+    if (v < 0 || v >= (xMajor ? height : width)) continue;
+    if (xMajor) {
+      b.SetPixel(u, static_cast<int>(v), clBlack);
+    } else {
+      b.SetPixel(static_cast<int>(v), u, clBlack);
+    }
+  }
+  return b;
+}
+
+TEST(CanvasTest, OnePixelLineWithFarOutEndpointsMatchesItsDefinitionInsideTheBitmap) {
+  std::mt19937 random(3);
+  // Half the coordinates near the bitmap, the rest at the ends of the range or anywhere in it.
+  const auto coordinate = [&random](int size) {
+    const unsigned kind = random() % 6;
+    if (kind == 3) return INT_MIN + static_cast<int>(random() % 3);
+    if (kind == 4) return INT_MAX - static_cast<int>(random() % 3);
+    if (kind == 5) return static_cast<int>(random());
+    return static_cast<int>(random() % static_cast<unsigned>(size + 10)) - 5;
+  };
+  for (int i = 0; i < 1000; ++i) {
+    const Point from{coordinate(13), coordinate(9)}, to{coordinate(13), coordinate(9)};
+    SCOPED_TRACE(testing::Message() << from.x << "," << from.y << " to " << to.x << "," << to.y);
+    EXPECT_EQ(PictureOf(DrawnLine(13, 9, 1, from, to)),
+              PictureOf(ReferenceThinLine(13, 9, from, to)));
   }
 }
 
