@@ -16,6 +16,8 @@
 namespace gfx {
 
 inline constexpr int kStripLength = 64;
+// Wider pens draw as this wide; it keeps the wide line's exact arithmetic within 128 bits.
+inline constexpr int kMaxPenWidth = 1 << 20;
 
 // The classic integer line of a 1-pixel pen from `from` to `to`, leaving out the last pixel.
 // Along the major axis (x when |dx| >= |dy|) it sets one pixel per step t in [0, n), n = |major
@@ -27,9 +29,8 @@ void DrawThinLine(Bitmap& target, Point from, Point to, Colour colour, std::vect
 // the segment from `from` to `to` (a zero-length line gives a round dot). For an odd width the
 // pixel centres are the integer points, so the line is centred on the pixel row or column it
 // runs along; for an even width they sit half a pixel down and right of them (a width 4
-// horizontal line at y covers rows y-2 to y+1, as the usual desktop canvas does). Widths above
+// horizontal line at y covers rows y-2 to y+1). Widths above
 // kMaxPenWidth draw as kMaxPenWidth.
-inline constexpr int kMaxPenWidth = 1 << 20;
 void DrawWideLine(Bitmap& target, Point from, Point to, int width, Colour colour,
                   std::vector<Rect>& changes);
 
