@@ -29,8 +29,7 @@ void DrawThinLine(Bitmap& target, Point from, Point to, Colour colour, std::vect
 // the segment from `from` to `to` (a zero-length line gives a round dot). For an odd width the
 // pixel centres are the integer points, so the line is centred on the pixel row or column it
 // runs along; for an even width they sit half a pixel down and right of them (a width 4
-// horizontal line at y covers rows y-2 to y+1). Widths above
-// kMaxPenWidth draw as kMaxPenWidth.
+// horizontal line at y covers rows y-2 to y+1). Widths above kMaxPenWidth draw as kMaxPenWidth.
 void DrawWideLine(Bitmap& target, Point from, Point to, int width, Colour colour,
                   std::vector<Rect>& changes);
 
