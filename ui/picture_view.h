@@ -34,7 +34,17 @@ class PictureView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool HasPicture() const;
+  // Restretches the whole picture onto a view of the widget's current size.
+  void RecomputeAll();
+  // Copies view pixels `r` of stretched_ into viewImage_ as opaque RGB32.
+  void ConvertToViewImage(const gfx::Rect& r);
+
   const gfx::Bitmap* picture_ = nullptr;
+  // The picture's size when the view was last recomputed whole.
+  gfx::Size shownSize_;
+  // The view-sized stretch of the picture, in the graphics layer's colour layout.
+  gfx::Bitmap stretched_;
   QImage viewImage_;
 };
 

@@ -1,0 +1,91 @@
+// Benchmarks of the picture view at the main window's starting view size (447 x 434), for a
+// 1000 x 1000 and a 10000 x 10000 picture: restretching the whole view (a load), one border
+// segment reported as changed followed by a repaint (a click on the map), and a repaint alone.
+// The last two must cost about the same for both pictures: they depend on the view only.
+//
+// Run: bench_picture_view (it selects the offscreen platform itself unless QT_QPA_PLATFORM is
+// set).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/colour.h"
+#include "gfx/geometry.h"
+#include "ui/picture_view.h"
+
+namespace {
+
+constexpr int kViewWidth = 447;
+constexpr int kViewHeight = 434;
+
+// One picture at a time, so the 400 MB of the large one are never held twice.
+const gfx::Bitmap& PictureOfSide(int side) {
+  static std::unique_ptr<gfx::Bitmap> picture;
+  if (!picture || picture->Width() != side) {
+    picture.reset();
+    picture = std::make_unique<gfx::Bitmap>(side, side, gfx::clWhite);
+  }
+  return *picture;
+}
+
+std::unique_ptr<ui::PictureView> ShownView() {
+  auto view = std::make_unique<ui::PictureView>();
+  view->resize(kViewWidth, kViewHeight);
+  view->show();
+  QApplication::processEvents();
+  return view;
+}
+
+void BM_SetPicture(benchmark::State& state) {
+  const gfx::Bitmap& picture = PictureOfSide(static_cast<int>(state.range(0)));
+  auto view = ShownView();
+  for (auto _ : state) {
+    view->SetPicture(&picture);
+    benchmark::DoNotOptimize(view->ViewImage().constBits());
+  }
+  state.counters["picture_MB"] = static_cast<double>(picture.PixelCount()) * 4 / 1e6;
+}
+BENCHMARK(BM_SetPicture)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_BorderSegmentAndRepaint(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const gfx::Bitmap& picture = PictureOfSide(side);
+  auto view = ShownView();
+  view->SetPicture(&picture);
+  // A 3-pixel border line segment is reported as strips of about 64 x 10 picture pixels; move
+  // it around the picture so that no iteration finds the previous one's pixels in the cache.
+  int i = 0;
+  for (auto _ : state) {
+    const int x = (i * 997) % (side - 64);
+    const int y = (i * 613) % (side - 10);
+    ++i;
+    const std::vector<gfx::Rect> changed{gfx::Rect{x, y, x + 64, y + 10}};
+    view->PictureChanged(changed);
+    view->repaint();
+  }
+}
+BENCHMARK(BM_BorderSegmentAndRepaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A repaint of the whole view alone, with nothing changed: what a window exposure costs.
+void BM_Repaint(benchmark::State& state) {
+  const gfx::Bitmap& picture = PictureOfSide(static_cast<int>(state.range(0)));
+  auto view = ShownView();
+  view->SetPicture(&picture);
+  for (auto _ : state) view->repaint();
+}
+BENCHMARK(BM_Repaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

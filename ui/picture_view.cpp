@@ -1,0 +1,108 @@
+// The picture view: a view-sized reduction or enlargement of a bitmap, kept up to date rectangle
+// by rectangle.
+//
+// Two view-sized buffers are kept and nothing picture-sized: `stretched_` is the gfx bitmap the
+// graphics layer stretches into (0x00BBGGRR), and `viewImage_` is the same pixels converted to
+// Qt's opaque RGB32, which the widget paints 1:1. A change of the picture recomputes only the
+// view pixels whose source pixels include changed ones, with exactly the mapping of a whole
+// recompute, so the view never drifts from what a fresh stretch would show.
+#include "ui/picture_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+
+#include "gfx/stretch.h"
+
+namespace ui {
+
+namespace {
+
+// 0x00BBGGRR (red in the low byte) to Qt's 0xFFRRGGBB, opaque whatever the top byte held.
+QRgb ToQRgb(gfx::Colour c) {
+  return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+QRect ToQRect(const gfx::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+  // paintEvent covers every pixel itself, so Qt need not clear the background first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureView::SetPicture(const gfx::Bitmap* picture) {
+  picture_ = picture;
+  RecomputeAll();
+  update();
+}
+
+void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
+  if (!HasPicture() || stretched_.Empty()) return;
+  if (picture_->Dimensions() != shownSize_) {
+    // The bitmap was replaced under us with another size: no old view pixel is worth keeping.
+    RecomputeAll();
+    update();
+    return;
+  }
+  const gfx::Rect view = stretched_.Bounds();
+  const gfx::Rect source = picture_->Bounds();
+  for (const gfx::Rect& r : changed) {
+    const gfx::Rect dest = gfx::Intersect(gfx::DestPixelsCovering(view, source, r), view);
+    if (dest.Empty()) continue;
+    gfx::StretchCopy(stretched_, view, *picture_, source, dest);
+    ConvertToViewImage(dest);
+    update(ToQRect(dest));
+  }
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect exposed = event->rect();
+  if (viewImage_.isNull()) {
+    painter.fillRect(exposed, palette().window());
+    return;
+  }
+  painter.drawImage(exposed.topLeft(), viewImage_, exposed);
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A view shown for the first time receives the size it already had; nothing to redo then.
+  if (HasPicture() && stretched_.Dimensions() == gfx::Size{width(), height()}) return;
+  RecomputeAll();
+}
+
+bool PictureView::HasPicture() const { return picture_ != nullptr && !picture_->Empty(); }
+
+void PictureView::RecomputeAll() {
+  const int w = std::max(width(), 0);
+  const int h = std::max(height(), 0);
+  if (!HasPicture() || w == 0 || h == 0) {
+    // Release the buffers: an empty view or no picture shows only the window's face colour.
+    stretched_ = gfx::Bitmap();
+    viewImage_ = QImage();
+    shownSize_ = {};
+    return;
+  }
+  if (stretched_.Dimensions() != gfx::Size{w, h}) {
+    stretched_ = gfx::Bitmap::Uninitialised(w, h);
+    viewImage_ = QImage(w, h, QImage::Format_RGB32);
+  }
+  shownSize_ = picture_->Dimensions();
+  const gfx::Rect view = stretched_.Bounds();
+  gfx::StretchCopy(stretched_, view, *picture_, picture_->Bounds(), view);
+  ConvertToViewImage(view);
+}
+
+void PictureView::ConvertToViewImage(const gfx::Rect& r) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    const gfx::Colour* from = stretched_.Row(y) + r.left;
+    QRgb* to = reinterpret_cast<QRgb*>(viewImage_.scanLine(y)) + r.left;
+    for (int x = 0; x < r.Width(); ++x) to[x] = ToQRgb(from[x]);
+  }
+}
+
+}  // namespace ui
