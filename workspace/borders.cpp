@@ -61,6 +61,8 @@ void Workspace::Grid1Click() {
 
 void Workspace::Image1MouseDown(MouseButton button, ShiftState shift, int X, int Y) {
   if (button != MouseButton::Left || !MapMode) return;
+  // A view that had no size at the load gives no view point a picture point.
+  if (ViewWidth == 0 || ViewHeight == 0) return;
   const gfx::Point point = PicturePoint(X, Y);
 
   // Only Shift chooses the border; Ctrl and Alt are ignored.

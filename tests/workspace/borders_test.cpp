@@ -165,6 +165,15 @@ TEST_F(BordersTest, PressesDoNothingWithoutMapModeOrWithOtherButtons) {
   untouched("after a load without New Map");
 }
 
+TEST_F(BordersTest, PressesOnAViewThatHadNoSizeAtTheLoadDoNothing) {
+  port.image1Client = {0, 0};
+  Load(gfx::Bitmap(50, 40, gfx::clWhite));
+  ws.Grid1Click();
+  ws.Image1MouseDown(MouseButton::Left, kPlain, 10, 10);
+  EXPECT_FALSE(ws.TopDefined);
+  EXPECT_EQ(ws.TopLastX, 0);
+}
+
 TEST_F(BordersTest, NewMapWithoutAPictureDoesNothing) {
   port.label6 = port.label7 = true;
   ws.Grid1Click();
