@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     // A low pixel limit keeps the fuzzer on parsing rather than on allocating huge pictures.
-    (void)gfx::DecodeBmp(std::span(data, size), std::uint64_t{1} << 22);
+    (void)gfx::DecodeBmp(std::span(data, size), std::uint64_t{1} << 18);
   } catch (const gfx::GraphicsError&) {
   }
   return 0;

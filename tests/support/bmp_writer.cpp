@@ -148,9 +148,20 @@ std::vector<std::uint8_t> EncodeRows(const gfx::Bitmap& picture, const BmpLayout
   return out;
 }
 
-// One row of a run-length stream: runs of equal indices, absolute mode for stretches of three
-// or more pixels that do not repeat, single pixels as runs of one.
-void EncodeRleRow(const std::vector<std::uint8_t>& row, bool fourBit,
+std::vector<std::uint8_t> EncodeRle(const gfx::Bitmap& picture, const BmpLayout& layout) {
+  const IndexedRows indices(picture, PaletteOf(picture, layout));
+  std::vector<std::uint8_t> out;
+  for (int y = picture.Height() - 1; y >= 0; --y) {
+    AppendRleRow(indices.Row(y), layout.compression == BmpCompression::kRle4, out);
+    out.push_back(0);
+    out.push_back(y == 0 ? 1 : 0);  // end of bitmap after the last row, else end of line
+  }
+  return out;
+}
+
+}  // namespace
+
+void AppendRleRow(const std::vector<std::uint8_t>& row, bool fourBit,
                   std::vector<std::uint8_t>& out) {
   const std::size_t n = row.size();
   std::size_t i = 0;
@@ -190,19 +201,6 @@ void EncodeRleRow(const std::vector<std::uint8_t>& row, bool fourBit,
     i += literal;
   }
 }
-
-std::vector<std::uint8_t> EncodeRle(const gfx::Bitmap& picture, const BmpLayout& layout) {
-  const IndexedRows indices(picture, PaletteOf(picture, layout));
-  std::vector<std::uint8_t> out;
-  for (int y = picture.Height() - 1; y >= 0; --y) {
-    EncodeRleRow(indices.Row(y), layout.compression == BmpCompression::kRle4, out);
-    out.push_back(0);
-    out.push_back(y == 0 ? 1 : 0);  // end of bitmap after the last row, else end of line
-  }
-  return out;
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> EncodeBmp24(const gfx::Bitmap& picture) {
   const std::uint32_t w = static_cast<std::uint32_t>(picture.Width());

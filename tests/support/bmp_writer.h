@@ -64,6 +64,12 @@ std::vector<std::uint8_t> EncodeBmp(const gfx::Bitmap& picture, const BmpLayout&
 std::vector<std::uint8_t> EncodeBmpWithData(const BmpLayout& layout, int width, int height,
                                             const std::vector<std::uint8_t>& pixelData);
 
+// Appends one row of palette indices to a run-length stream: runs of equal indices, absolute
+// mode for stretches of three or more pixels that do not repeat, single pixels as runs of one.
+// The caller adds the end-of-line or end-of-bitmap escape.
+void AppendRleRow(const std::vector<std::uint8_t>& indices, bool fourBit,
+                  std::vector<std::uint8_t>& out);
+
 // The colour a channel layout stores for `c`: each channel rounded to the nearest of its
 // 2^n levels and widened back to 8 bits, the way a reader of the file sees it.
 gfx::Colour StoredColour(gfx::Colour c, std::uint32_t redMask, std::uint32_t greenMask,
