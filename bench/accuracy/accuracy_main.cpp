@@ -82,28 +82,28 @@ std::string Percent(double share) { return Fixed(100.0 * share, 1) + " %"; }
 CaseResult RunCase(const AccuracyCase& c, const ScratchFolder& scratch, const Options& options) {
   CaseResult result;
   result.c = &c;
-  const PageSpec& spec = c.page;
+  const PageDesign& design = c.page;
 
   // The page leaves memory before the workspace loads it: a 10000 x 7000 page is 280 MB a copy.
   std::vector<double> centreRow;
   std::vector<gfx::Colour> others;
   const std::string path = (scratch.Path() / "page.bmp").string();
   {
-    SyntheticPage page = MakePage(spec);
+    SyntheticPage page = MakePage(design);
     centreRow = std::move(page.centreRow);
     others = std::move(page.otherColours);
     testsupport::WriteFileBytes(path, testsupport::EncodeBmp24(page.picture));
   }
-  auto driven = std::make_unique<DrivenWorkspace>(path, gfx::Size{spec.width, spec.height});
+  auto driven = std::make_unique<DrivenWorkspace>(path, gfx::Size{design.width, design.height});
   std::filesystem::remove(path);
 
   // Away from the grid lines (every tenth of the width) and from the step in the middle.
-  const int pointerColumn = spec.width * 27 / 100;
-  driven->PlacePointer({pointerColumn, static_cast<int>(std::lround(
-                                           centreRow[static_cast<std::size_t>(pointerColumn)]))});
-  driven->PickColours(kDefaultFactor, spec.ink, others);
-  const int margin = std::max(static_cast<int>(3 * spec.lineWidth), spec.height * 4 / 100);
-  driven->MapBand(BandAround(centreRow, spec.height, margin, 24));
+  const int pointerColumn = design.width * 27 / 100;
+  const double pointerRow = centreRow[static_cast<std::size_t>(pointerColumn)];
+  driven->PlacePointer({pointerColumn, static_cast<int>(std::lround(pointerRow))});
+  driven->PickColours(kDefaultFactor, design.ink, others);
+  const int margin = std::max(static_cast<int>(3 * design.lineWidth), design.height * 4 / 100);
+  driven->MapBand(BandAround(centreRow, design.height, margin, 24));
 
   const workspace::Workspace& ws = driven->Ws();
   const auto measure = [&] {
@@ -114,13 +114,13 @@ CaseResult RunCase(const AccuracyCase& c, const ScratchFolder& scratch, const Op
 
   if (c.thresholdStudy) {
     for (const int factor : kStudyFactors) {
-      driven->PickColours(factor, spec.ink, others);
+      driven->PickColours(factor, design.ink, others);
       driven->Scan();
       result.byFactor[factor] = measure();
     }
   }
   if (!c.plotFile.empty() && !options.outDir.empty()) {
-    const std::string title = c.name + " (" + ShapeName(spec.shape) + ", " + Features(spec) +
+    const std::string title = c.name + " (" + ShapeName(design.shape) + ", " + Features(design) +
                               "), threshold factor " + std::to_string(kDefaultFactor);
     WritePlot({title, ws.SrcBitmap, result.accuracy, centreRow, pointerColumn},
               (std::filesystem::path(options.outDir) / c.plotFile).string());
@@ -134,7 +134,7 @@ std::string MainTable(const std::vector<CaseResult>& results) {
          "No line pixel | Scan (ms) |\n"
       << "|---|---|---|---|---:|---:|---:|---:|\n";
   for (const CaseResult& r : results) {
-    const PageSpec& s = r.c->page;
+    const PageDesign& s = r.c->page;
     out << "| " << r.c->name << " | " << s.width << " x " << s.height << " | " << ShapeName(s.shape)
         << " | " << Features(s) << " | " << Fixed(r.accuracy.meanError, 3) << " | "
         << Fixed(r.accuracy.maxError, 2) << " | " << Percent(r.accuracy.zeroShare) << " | "

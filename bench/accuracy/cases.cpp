@@ -11,7 +11,7 @@ namespace {
 constexpr bool kStudy = true;
 constexpr bool kNoStudy = false;
 
-AccuracyCase Row(std::string name, PageSpec page, bool study = kNoStudy, std::string plot = {}) {
+AccuracyCase Row(std::string name, PageDesign page, bool study = kNoStudy, std::string plot = {}) {
   return AccuracyCase{std::move(name), page, study, std::move(plot)};
 }
 

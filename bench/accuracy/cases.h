@@ -11,7 +11,7 @@ namespace accuracy {
 
 struct AccuracyCase {
   std::string name;
-  PageSpec page;
+  PageDesign page;
   bool thresholdStudy = false;  // also scanned at threshold factors 1, 3, 5, 7 and 9
   std::string plotFile;         // a PNG plot of this case is written under this name, if set
 };

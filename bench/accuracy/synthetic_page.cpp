@@ -59,10 +59,10 @@ class CurveFunction {
 
 // The curve's centre line in page pixels, sampled every quarter pixel across the page and a
 // margin on either side.
-std::vector<Vec2> CurvePolyline(const PageSpec& spec) {
-  const CurveFunction f(spec.shape, spec.seed);
-  const double w = spec.width;
-  const double h = spec.height;
+std::vector<Vec2> CurvePolyline(const PageDesign& design) {
+  const CurveFunction f(design.shape, design.seed);
+  const double w = design.width;
+  const double h = design.height;
   std::vector<Vec2> points;
   const double start = std::floor(-0.05 * w);
   const double end = std::ceil(1.05 * w);
@@ -70,9 +70,9 @@ std::vector<Vec2> CurvePolyline(const PageSpec& spec) {
   return points;
 }
 
-std::vector<std::vector<Vec2>> GridLines(const PageSpec& spec) {
-  const double w = spec.width;
-  const double h = spec.height;
+std::vector<std::vector<Vec2>> GridLines(const PageDesign& design) {
+  const double w = design.width;
+  const double h = design.height;
   std::vector<std::vector<Vec2>> lines;
   for (int k = 1; k < 10; ++k) {
     const double y = std::round(k * h / 10.0);
@@ -132,38 +132,38 @@ void AddNoise(gfx::Bitmap& picture, double sigma, unsigned seed) {
 
 }  // namespace
 
-SyntheticPage MakePage(const PageSpec& spec) {
+SyntheticPage MakePage(const PageDesign& design) {
   SyntheticPage page;
-  page.picture = gfx::Bitmap(spec.width, spec.height, spec.paper);
-  page.otherColours.push_back(spec.paper);
-  const Vec2 centre{spec.width / 2.0, spec.height / 2.0};
-  CoverageLayer layer(spec.width, spec.height);
+  page.picture = gfx::Bitmap(design.width, design.height, design.paper);
+  page.otherColours.push_back(design.paper);
+  const Vec2 centre{design.width / 2.0, design.height / 2.0};
+  CoverageLayer layer(design.width, design.height);
 
-  if (spec.grid) {
-    for (const std::vector<Vec2>& line : GridLines(spec)) {
+  if (design.grid) {
+    for (const std::vector<Vec2>& line : GridLines(design)) {
       std::vector<Vec2> points = Densify(line, 2.0);
-      Rotate(points, centre, spec.rotationDegrees);
-      layer.Stroke(points, 1.0, spec.antiAliased);
+      Rotate(points, centre, design.rotationDegrees);
+      layer.Stroke(points, 1.0, design.antiAliased);
     }
     layer.PaintOnto(page.picture, kGridColour);
     page.otherColours.push_back(kGridColour);
   }
-  if (spec.crossingCurve) {
-    const std::vector<Vec2> line = {{-0.05 * spec.width, 0.17 * spec.height},
-                                    {1.05 * spec.width, 0.83 * spec.height}};
+  if (design.crossingCurve) {
+    const std::vector<Vec2> line = {{-0.05 * design.width, 0.17 * design.height},
+                                    {1.05 * design.width, 0.83 * design.height}};
     std::vector<Vec2> points = Densify(line, 2.0);
-    Rotate(points, centre, spec.rotationDegrees);
-    layer.Stroke(points, spec.lineWidth, spec.antiAliased);
+    Rotate(points, centre, design.rotationDegrees);
+    layer.Stroke(points, design.lineWidth, design.antiAliased);
     layer.PaintOnto(page.picture, kSecondCurveColour);
     page.otherColours.push_back(kSecondCurveColour);
   }
-  std::vector<Vec2> curve = CurvePolyline(spec);
-  Rotate(curve, centre, spec.rotationDegrees);
-  layer.Stroke(curve, spec.lineWidth, spec.antiAliased);
-  layer.PaintOnto(page.picture, spec.ink);
-  page.centreRow = CentreRows(curve, spec.width);
+  std::vector<Vec2> curve = CurvePolyline(design);
+  Rotate(curve, centre, design.rotationDegrees);
+  layer.Stroke(curve, design.lineWidth, design.antiAliased);
+  layer.PaintOnto(page.picture, design.ink);
+  page.centreRow = CentreRows(curve, design.width);
 
-  if (spec.noiseSigma > 0.0) AddNoise(page.picture, spec.noiseSigma, spec.seed);
+  if (design.noiseSigma > 0.0) AddNoise(page.picture, design.noiseSigma, design.seed);
   return page;
 }
 
@@ -181,15 +181,15 @@ std::string ShapeName(CurveShape shape) {
   return "?";
 }
 
-std::string Features(const PageSpec& spec) {
+std::string Features(const PageDesign& design) {
   std::ostringstream out;
-  out << spec.lineWidth << " px";
-  if (spec.antiAliased) out << ", AA";
-  if (spec.noiseSigma > 0.0) out << ", noise " << spec.noiseSigma;
-  if (spec.paper != gfx::clWhite) out << ", off-white";
-  if (spec.grid) out << ", grid";
-  if (spec.crossingCurve) out << ", crossing";
-  if (spec.rotationDegrees != 0.0) out << ", " << spec.rotationDegrees << "°";
+  out << design.lineWidth << " px";
+  if (design.antiAliased) out << ", AA";
+  if (design.noiseSigma > 0.0) out << ", noise " << design.noiseSigma;
+  if (design.paper != gfx::clWhite) out << ", off-white";
+  if (design.grid) out << ", grid";
+  if (design.crossingCurve) out << ", crossing";
+  if (design.rotationDegrees != 0.0) out << ", " << design.rotationDegrees << "°";
   return out.str();
 }
 

@@ -27,7 +27,7 @@ inline constexpr gfx::Colour kOffWhitePaper = gfx::MakeColour(242, 236, 220);
 inline constexpr gfx::Colour kGridColour = gfx::MakeColour(200, 208, 232);
 inline constexpr gfx::Colour kSecondCurveColour = gfx::MakeColour(200, 40, 40);
 
-struct PageSpec {
+struct PageDesign {
   int width = 800;
   int height = 600;
   CurveShape shape = CurveShape::Sine;
@@ -50,10 +50,10 @@ struct SyntheticPage {
   std::vector<gfx::Colour> otherColours;
 };
 
-SyntheticPage MakePage(const PageSpec& spec);
+SyntheticPage MakePage(const PageDesign& design);
 
 // A short description of what the page holds, for tables ("AA, noise 12, grid").
-std::string Features(const PageSpec& spec);
+std::string Features(const PageDesign& design);
 
 std::string ShapeName(CurveShape shape);
 
