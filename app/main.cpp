@@ -1,13 +1,43 @@
-// Start-up: the application object, the main window, the message loop.
+// Start-up: the application object, the main window Form1 and the message loop.
+//
+// Commands catch and show their own errors; the application object's notify catches whatever
+// would still cross Qt's event loop and shows it the same way, and a failure while the main
+// window is being made is shown in the error box too. The program returns 0 in every case.
 #include <QApplication>
 
-#include "ui/placeholder_window.h"
+#include "ui/Un1Kelvara.h"
+#include "ui/guarded_call.h"
+#include "ui/message_boxes.h"
+
+namespace {
+
+class KelvaraApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    bool handled = false;
+    ui::RunShowingErrors(ui::Form1, [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+  }
+};
+
+// The main window under the name the rest of the program knows it by, for as long as it lives.
+struct MainWindow {
+  MainWindow() { ui::Form1 = &form; }
+  ~MainWindow() { ui::Form1 = nullptr; }
+  ui::TForm1 form;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Kelvara 1.1");
-  ui::PlaceholderWindow window;
-  window.move(98, 104);
-  window.show();
-  return QApplication::exec();
+  KelvaraApplication application(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
+  ui::RunShowingErrors(nullptr, [] {
+    MainWindow window;
+    window.form.show();
+    QApplication::exec();
+  });
+  return 0;
 }

@@ -1,0 +1,617 @@
+// Tests of the main window on its real widgets under the offscreen platform: the controls at
+// start and after a resize, the menu and its shortcuts, every entry point of each command, the
+// routing of mouse releases across the two picture controls, the busy cursor, the tab order and
+// the window port. Commands are observed through what they do to the workspace's public fields,
+// the controls and the boxes they open.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+#include "gfx/bitmap.h"
+#include "gfx/colour.h"
+#include "modal_answerer.h"
+#include "tests/support/bmp_writer.h"
+#include "ui/Un1Kelvara.h"
+#include "ui/picture_view.h"
+#include "ui/up_down.h"
+
+namespace {
+
+using uitest::ModalAnswerer;
+
+constexpr char kSteps[] =
+    "1- Load Picture\n2- Line color - left click in pointer\n3- Background color - right ckick "
+    "in pointer\n4- New Map\n5- Define top and bottom border:\n -left click in points above  "
+    "line,\n  to draw the top border\n -draw bottom border the same way,\n  but holding pressed "
+    "-Shift- button\n6- Scan\n7- Save";
+
+constexpr char kAbout[] =
+    "Kelvara version 1.1B\nscientific diagramm scanning module \n(c) 2000 Kelvara\nAuthor: the "
+    "Kelvara developers\nSupport: see the README file\nTelephone support: none";
+
+constexpr gfx::Colour kRed = 0x0000FFu;
+
+QColor Background(const QWidget* w) { return w->palette().color(QPalette::Window); }
+QColor Text(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void windowStartsAsDesigned();
+  void controlsKeepTheirAnchoredEdges_data();
+  void controlsKeepTheirAnchoredEdges();
+  void windowNeverShrinksBelowItsStartingSize();
+  void menuHasItsItemsAndShortcuts();
+  void tabStopsInOrder();
+  void deleteRunsEraseWhereverTheFocusIs_data();
+  void deleteRunsEraseWhereverTheFocusIs();
+  void f1ShowsTheStepsWhereverTheFocusIs_data();
+  void f1ShowsTheStepsWhereverTheFocusIs();
+  void everyEntryPointRunsItsCommand_data();
+  void everyEntryPointRunsItsCommand();
+  void rightReleasesReachTheControlUnderTheMouse();
+  void leftReleasesStayWithThePressedControl();
+  void pressesOverTheViewCarryTheShiftState();
+  void busyCursorShowsOnlyOverTheWindowsOwnArea();
+  void colourDifferenceShowsThePanelForGood();
+  void portReadsAndSetsTheControls();
+  void portShowsThePictures();
+  void exitClosesTheWindow();
+
+ private:
+  ui::TForm1& Form() { return *form_; }
+  // Writes `picture` as a BMP file in the test's folder and returns its path.
+  QString WritePicture(const QString& name, const gfx::Bitmap& picture);
+  // Loads `path` through File > Picture, answering the dialog.
+  void LoadPicture(const QString& path);
+  // Makes the main window the active window again, as the desktop does after a dialog.
+  void ActivateForm();
+  // Runs the entry point named `entry`: a menu item or button by name, or the key F1 or Del.
+  void Activate(const QString& entry);
+  // Presses `button` over `from` and releases it over `to`, through the window, as a user would.
+  void Drag(Qt::MouseButton button, QWidget* from, QPoint fromPoint, QWidget* to, QPoint toPoint,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  std::unique_ptr<ui::TForm1> form_;
+  QTemporaryDir dir_;
+};
+
+void MainWindowTest::init() {
+  QVERIFY(dir_.isValid());
+  form_ = std::make_unique<ui::TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void MainWindowTest::cleanup() { form_.reset(); }
+
+QString MainWindowTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
+  const QString path = dir_.filePath(name);
+  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
+                              testsupport::EncodeBmp24(picture));
+  return path;
+}
+
+void MainWindowTest::LoadPicture(const QString& path) {
+  ModalAnswerer answerer;
+  answerer.fileAnswers = {path};
+  Form().N2->trigger();
+  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+  QVERIFY(answerer.boxes.empty());
+  ActivateForm();
+}
+
+void MainWindowTest::ActivateForm() {
+  // The offscreen platform does not give the window back its activation when a dialog closes.
+  Form().activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+}
+
+void MainWindowTest::Activate(const QString& entry) {
+  if (entry == QLatin1String("F1") || entry == QLatin1String("Del")) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QTest::keyClick(focus, entry == QLatin1String("F1") ? Qt::Key_F1 : Qt::Key_Delete);
+  } else if (auto* action = Form().findChild<QAction*>(entry)) {
+    action->trigger();
+  } else if (auto* button = Form().findChild<QPushButton*>(entry)) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  } else {
+    QFAIL(qPrintable(QStringLiteral("no entry point ") + entry));
+  }
+}
+
+void MainWindowTest::Drag(Qt::MouseButton button, QWidget* from, QPoint fromPoint, QWidget* to,
+                          QPoint toPoint, Qt::KeyboardModifiers modifiers) {
+  QWindow* window = Form().windowHandle();
+  const QPoint start = from->mapTo(form_.get(), fromPoint);
+  const QPoint end = to->mapTo(form_.get(), toPoint);
+  QTest::mousePress(window, button, modifiers, start);
+  QTest::mouseMove(window, end);
+  QTest::mouseRelease(window, button, modifiers, end);
+}
+
+void MainWindowTest::windowStartsAsDesigned() {
+  ui::TForm1& f = Form();
+  QCOMPARE(f.windowTitle(), QStringLiteral("Kelvara 1.1"));
+  QCOMPARE(f.centralWidget()->size(), QSize(617, 434));
+  QCOMPARE(f.centralWidget()->geometry().top(), f.menuBar()->geometry().bottom() + 1);
+  QCOMPARE(f.pos(), QPoint(98, 104));
+  QCOMPARE(f.minimumSize(), f.size());
+  QCOMPARE(f.font().pointSize(), 8);
+  QCOMPARE(Background(&f), QColor(0xF0, 0xF0, 0xF0));
+  QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+  QVERIFY(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  // Captions, the hint, and what starts hidden.
+  const std::pair<QPushButton*, const char*> buttons[] = {{f.Button1, "Load Picture"},
+                                                          {f.Button2, "New Map"},
+                                                          {f.Button3, "Scan"},
+                                                          {f.Button4, "Save"},
+                                                          {f.Button5, "Help"}};
+  for (const auto& [button, caption] : buttons) QCOMPARE(button->text(), QString(caption));
+  const std::pair<QLabel*, const char*> labels[] = {
+      {f.Label1, "Background"},   {f.Label2, "Line color"}, {f.Label3, "Ready to save"},
+      {f.Label4, "page"},         {f.Label5, "Threshold"},  {f.Label6, "top border"},
+      {f.Label7, "bottom border"}};
+  for (const auto& [label, caption] : labels) QCOMPARE(label->text(), QString(caption));
+  QCOMPARE(f.GroupBox1->title(), QStringLiteral("Pointer"));
+  QCOMPARE(f.Edit1->text(), QStringLiteral("1"));
+  QCOMPARE(f.Edit3->text(), QStringLiteral("5"));
+  QCOMPARE(f.Image2->toolTip(), QStringLiteral("Poinrer frame"));
+  for (QWidget* hidden : {static_cast<QWidget*>(f.Label6), static_cast<QWidget*>(f.Label7),
+                          static_cast<QWidget*>(f.Label3), static_cast<QWidget*>(f.Panel1)}) {
+    QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+  }
+  QVERIFY(f.Image1->isVisible() && f.Image2->isVisible() && f.Button5->isVisible());
+
+  // Colours of the swatches and the status labels.
+  QCOMPARE(Background(f.Label2), QColor(Qt::black));
+  QCOMPARE(Text(f.Label2), QColor(0, 255, 0));
+  QCOMPARE(Background(f.Label1), QColor(Qt::white));
+  QCOMPARE(Text(f.Label1), QColor(0, 255, 0));
+  for (QLabel* status : {f.Label6, f.Label7, f.Label3}) {
+    QCOMPARE(Background(status), QColor(0, 0x80, 0));
+    QCOMPARE(Text(status), QColor(255, 255, 0));
+    QVERIFY(status->autoFillBackground());
+  }
+  QVERIFY(f.Label6->font().underline() && f.Label7->font().underline());
+  QVERIFY(!f.Label3->font().underline());
+  QVERIFY(f.Label6->alignment() & Qt::AlignHCenter);
+  QCOMPARE(f.Button2->palette().color(QPalette::ButtonText), QColor(Qt::black));
+
+  // The track bar: minimum at the top, Down moves the handle down.
+  QSlider* bar = f.TrackBar1;
+  QCOMPARE(bar->orientation(), Qt::Vertical);
+  QCOMPARE(bar->minimum(), 0);
+  QCOMPARE(bar->maximum(), 200);
+  QCOMPARE(bar->value(), 5);
+  QCOMPARE(bar->pageStep(), 20);
+  QCOMPARE(bar->tickInterval(), 20);
+  QCOMPARE(bar->tickPosition(), QSlider::TicksRight);
+  QVERIFY(bar->invertedAppearance());
+  QCOMPARE(QApplication::focusWidget(), bar);
+  QTest::keyClick(bar, Qt::Key_Down);
+  QCOMPARE(bar->value(), 6);
+}
+
+void MainWindowTest::controlsKeepTheirAnchoredEdges_data() {
+  // The client area grows by 100 x 60: right-anchored controls move right, bottom-anchored ones
+  // move down, controls anchored on both sides of an axis grow; inside the group box and the
+  // panel nothing moves, since they keep their size.
+  QTest::addColumn<QRect>("start");
+  QTest::addColumn<QRect>("grown");
+  QTest::newRow("Image1") << QRect(0, 0, 447, 434) << QRect(0, 0, 547, 494);
+  QTest::newRow("TrackBar1") << QRect(452, 0, 25, 441) << QRect(552, 0, 25, 501);
+  QTest::newRow("GroupBox1") << QRect(480, 40, 132, 145) << QRect(580, 40, 132, 145);
+  QTest::newRow("Image2") << QRect(2, 15, 128, 128) << QRect(2, 15, 128, 128);
+  QTest::newRow("Button1") << QRect(482, 12, 129, 21) << QRect(582, 12, 129, 21);
+  QTest::newRow("Label2") << QRect(484, 192, 46, 13) << QRect(584, 192, 46, 13);
+  QTest::newRow("Label1") << QRect(552, 192, 58, 13) << QRect(652, 192, 58, 13);
+  QTest::newRow("Button2") << QRect(484, 218, 127, 21) << QRect(584, 278, 127, 21);
+  QTest::newRow("Label6") << QRect(486, 246, 125, 13) << QRect(586, 306, 125, 13);
+  QTest::newRow("Label7") << QRect(486, 262, 126, 13) << QRect(586, 322, 126, 13);
+  QTest::newRow("Button3") << QRect(484, 282, 127, 21) << QRect(584, 342, 127, 21);
+  QTest::newRow("Label3") << QRect(484, 314, 69, 13) << QRect(584, 374, 69, 13);
+  QTest::newRow("Button4") << QRect(570, 314, 41, 41) << QRect(670, 374, 41, 41);
+  QTest::newRow("Edit1") << QRect(486, 334, 31, 21) << QRect(586, 394, 31, 21);
+  QTest::newRow("UpDown1") << QRect(517, 334, 15, 21) << QRect(617, 394, 15, 21);
+  QTest::newRow("Label4") << QRect(540, 338, 24, 13) << QRect(640, 398, 24, 13);
+  QTest::newRow("Panel1") << QRect(486, 366, 125, 29) << QRect(586, 426, 125, 29);
+  QTest::newRow("Edit3") << QRect(8, 4, 33, 21) << QRect(8, 4, 33, 21);
+  QTest::newRow("UpDown2") << QRect(41, 4, 15, 21) << QRect(41, 4, 15, 21);
+  QTest::newRow("Label5") << QRect(68, 8, 47, 13) << QRect(68, 8, 47, 13);
+  QTest::newRow("Button5") << QRect(486, 402, 125, 21) << QRect(586, 462, 125, 21);
+}
+
+void MainWindowTest::controlsKeepTheirAnchoredEdges() {
+  QFETCH(QRect, start);
+  QFETCH(QRect, grown);
+  auto* control = Form().findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->geometry(), start);
+  Form().resize(Form().size() + QSize(100, 60));
+  QTRY_COMPARE(Form().centralWidget()->size(), QSize(717, 494));
+  QCOMPARE(control->geometry(), grown);
+}
+
+void MainWindowTest::windowNeverShrinksBelowItsStartingSize() {
+  const QSize start = Form().size();
+  Form().resize(300, 200);
+  QTRY_COMPARE(Form().size(), start);
+  QCOMPARE(Form().centralWidget()->size(), QSize(617, 434));
+  QCOMPARE(Form().Image1->geometry(), QRect(0, 0, 447, 434));
+}
+
+void MainWindowTest::menuHasItsItemsAndShortcuts() {
+  struct Item {
+    const char* name;
+    const char* caption;
+    QKeySequence shortcut;
+  };
+  struct Menu {
+    const char* name;
+    const char* caption;
+    std::vector<Item> items;
+  };
+  const Menu expected[] = {
+      {"N1",
+       "File",
+       {{"N2", "Picture", {}}, {"Sc1", "Scan", {}}, {"Save1", "Save", {}}, {"Exit1", "Exit", {}}}},
+      {"Edit2",
+       "Edit",
+       {{"Grid1", "Map", {}},
+        {"Erase1", "Erase", QKeySequence(Qt::Key_Delete)},
+        {"Scan1", "Scan", {}}}},
+      {"Options1", "Options", {{"Colordifference1", "Color difference", {}}}},
+      {"Help1", "Help", {{"Steps1", "Steps", QKeySequence(Qt::Key_F1)}, {"About1", "About", {}}}},
+  };
+  const QList<QAction*> bar = Form().menuBar()->actions();
+  QCOMPARE(bar.size(), qsizetype{4});
+  for (int m = 0; m < 4; ++m) {
+    QMenu* menu = bar[m]->menu();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->objectName(), QString(expected[m].name));
+    QCOMPARE(menu->title(), QString(expected[m].caption));
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(static_cast<std::size_t>(items.size()), expected[m].items.size());
+    for (std::size_t i = 0; i < expected[m].items.size(); ++i) {
+      const Item& want = expected[m].items[i];
+      QCOMPARE(items[static_cast<qsizetype>(i)]->objectName(), QString(want.name));
+      QCOMPARE(items[static_cast<qsizetype>(i)]->text(), QString(want.caption));
+      QCOMPARE(items[static_cast<qsizetype>(i)]->shortcut(), want.shortcut);
+    }
+  }
+}
+
+void MainWindowTest::tabStopsInOrder() {
+  const auto walk = [this](const QStringList& expected) {
+    Form().TrackBar1->setFocus();
+    for (const QString& name : expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+  };
+  walk({"Edit1", "Button1", "Button2", "Button3", "Button4", "Button5", "TrackBar1"});
+  Form().Colordifference1Click();
+  walk({"Edit1", "Button1", "Button2", "Button3", "Button4", "Edit3", "Button5", "TrackBar1"});
+}
+
+void MainWindowTest::deleteRunsEraseWhereverTheFocusIs_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("Edit1") << "Edit1";
+  QTest::newRow("Edit3") << "Edit3";
+  QTest::newRow("TrackBar1") << "TrackBar1";
+  QTest::newRow("Button2") << "Button2";
+}
+
+void MainWindowTest::deleteRunsEraseWhereverTheFocusIs() {
+  QFETCH(QString, focus);
+  // A white picture whose top-left pixel is red: with the square as large as the picture,
+  // Erase fills it with red inside a black frame.
+  gfx::Bitmap picture(40, 40, gfx::clWhite);
+  picture.SetPixel(0, 0, kRed);
+  LoadPicture(WritePicture("erase.bmp", picture));
+  Form().TrackBar1->setValue(200);
+  Form().Colordifference1Click();
+  auto* target = Form().findChild<QWidget*>(focus);
+  target->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), target);
+  for (QLineEdit* edit : {Form().Edit1, Form().Edit3}) edit->setCursorPosition(0);
+
+  QTest::keyClick(target, Qt::Key_Delete);
+
+  const gfx::Bitmap& src = Form().Work().SrcBitmap;
+  QCOMPARE(src.Pixel(5, 5), kRed);
+  QCOMPARE(src.Pixel(0, 5), gfx::clBlack);
+  QCOMPARE(Form().Edit1->text(), QStringLiteral("1"));
+  QCOMPARE(Form().Edit3->text(), QStringLiteral("5"));
+}
+
+void MainWindowTest::f1ShowsTheStepsWhereverTheFocusIs_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("TrackBar1") << "TrackBar1";
+  QTest::newRow("Edit1") << "Edit1";
+  QTest::newRow("Button4") << "Button4";
+  QTest::newRow("Edit3") << "Edit3";
+}
+
+void MainWindowTest::f1ShowsTheStepsWhereverTheFocusIs() {
+  QFETCH(QString, focus);
+  Form().Colordifference1Click();
+  auto* target = Form().findChild<QWidget*>(focus);
+  target->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), target);
+  ModalAnswerer answerer;
+  QTest::keyClick(target, Qt::Key_F1);
+  QCOMPARE(answerer.boxes.size(), std::size_t{1});
+  QCOMPARE(answerer.boxes[0].text, QString(kSteps));
+  QCOMPARE(Form().Edit1->text(), QStringLiteral("1"));
+}
+
+void MainWindowTest::everyEntryPointRunsItsCommand_data() {
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QString>("command");
+  QTest::newRow("File > Picture") << "N2"
+                                  << "load";
+  QTest::newRow("Load Picture") << "Button1"
+                                << "load";
+  QTest::newRow("Edit > Map") << "Grid1"
+                              << "map";
+  QTest::newRow("New Map") << "Button2"
+                           << "map";
+  QTest::newRow("File > Scan") << "Sc1"
+                               << "scan";
+  QTest::newRow("Edit > Scan") << "Scan1"
+                               << "scan";
+  QTest::newRow("Scan") << "Button3"
+                        << "scan";
+  QTest::newRow("File > Save") << "Save1"
+                               << "save";
+  QTest::newRow("Save") << "Button4"
+                        << "save";
+  QTest::newRow("Help > Steps") << "Steps1"
+                                << "steps";
+  QTest::newRow("Help") << "Button5"
+                        << "steps";
+  QTest::newRow("F1") << "F1"
+                      << "steps";
+  QTest::newRow("Help > About") << "About1"
+                                << "about";
+  QTest::newRow("Edit > Erase") << "Erase1"
+                                << "erase";
+  QTest::newRow("Del") << "Del"
+                       << "erase";
+}
+
+void MainWindowTest::everyEntryPointRunsItsCommand() {
+  QFETCH(QString, entry);
+  QFETCH(QString, command);
+  gfx::Bitmap picture(40, 30, gfx::clWhite);
+  picture.SetPixel(0, 0, kRed);
+  const QString path = WritePicture("page.bmp", picture);
+  ui::TForm1& f = Form();
+  workspace::Workspace& ws = f.Work();
+
+  if (command == "load") {
+    ModalAnswerer answerer;
+    answerer.fileAnswers = {path};
+    Activate(entry);
+    QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+    QCOMPARE(answerer.fileDialogs[0].nameFilters, QStringList{"Bitmaps (*.bmp)"});
+    QCOMPARE(ws.PicWidth, 40);
+    QCOMPARE(ws.PicHeight, 30);
+    QCOMPARE(f.Image1->ViewImage().size(), f.Image1->size());
+  } else if (command == "map") {
+    LoadPicture(path);
+    Activate(entry);
+    QVERIFY(ws.MapMode);
+  } else if (command == "scan") {
+    ModalAnswerer answerer;
+    Activate(entry);
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QCOMPARE(answerer.boxes[0].text, QStringLiteral("Area not mapped yet"));
+  } else if (command == "save") {
+    // A page number typed into Edit1 counts, and the next page is shown after the save.
+    LoadPicture(path);
+    f.Edit1->selectAll();
+    QTest::keyClicks(f.Edit1, "17");
+    ModalAnswerer answerer;
+    answerer.fileAnswers = {dir_.filePath("saved.ddp")};
+    Activate(entry);
+    QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+    QCOMPARE(answerer.fileDialogs[0].title, QStringLiteral("Save as text"));
+    QCOMPARE(answerer.fileDialogs[0].typedName, QStringLiteral("Page17"));
+    QVERIFY(QFile::exists(dir_.filePath("saved.ddp")));
+    QCOMPARE(f.Edit1->text(), QStringLiteral("18"));
+  } else if (command == "steps" || command == "about") {
+    ModalAnswerer answerer;
+    Activate(entry);
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QCOMPARE(answerer.boxes[0].text, QString(command == "steps" ? kSteps : kAbout));
+    QCOMPARE(answerer.boxes[0].title, QStringLiteral("Kelvara 1.1"));
+  } else if (command == "erase") {
+    LoadPicture(path);
+    f.TrackBar1->setValue(200);  // the square covers the whole picture
+    Activate(entry);
+    QCOMPARE(ws.SrcBitmap.Pixel(5, 5), kRed);
+  }
+}
+
+void MainWindowTest::rightReleasesReachTheControlUnderTheMouse() {
+  // A picture of the view's own size, so that view points are picture points.
+  LoadPicture(WritePicture("view.bmp", gfx::Bitmap(447, 434, gfx::clWhite)));
+  ui::TForm1& f = Form();
+  workspace::Workspace& ws = f.Work();
+
+  // Pressed on the frame, released over the view: the view places the pointer.
+  Drag(Qt::RightButton, f.Image2, {10, 10}, f.Image1, {100, 50});
+  QCOMPARE(ws.PointerPos, (gfx::Point{100, 50}));
+
+  // Pressed on the view, released over the frame: the frame picks the background colour
+  // (white against the unpicked black line colour), and the pointer stays.
+  Drag(Qt::RightButton, f.Image1, {200, 300}, f.Image2, {3, 4});
+  QCOMPARE(ws.Threshold, 97537);
+  QCOMPARE(ws.PointerPos, (gfx::Point{100, 50}));
+
+  // Pressed on a button, released over the view.
+  Drag(Qt::RightButton, f.Button1, {5, 5}, f.Image1, {30, 40});
+  QCOMPARE(ws.PointerPos, (gfx::Point{30, 40}));
+
+  // Released outside every control: nothing.
+  Drag(Qt::RightButton, f.Image1, {7, 8}, f.Button3, {5, 5});
+  QCOMPARE(ws.PointerPos, (gfx::Point{30, 40}));
+}
+
+void MainWindowTest::leftReleasesStayWithThePressedControl() {
+  ui::TForm1& f = Form();
+  workspace::Workspace& ws = f.Work();
+  // Pressed in the frame, released over the view: the frame gets the release, far to the left of
+  // itself, where the colour read is the invalid colour, shown as white.
+  Drag(Qt::LeftButton, f.Image2, {10, 10}, f.Image1, {100, 50});
+  QCOMPARE(ws.LineR, 255);
+  QCOMPARE(ws.LineG, 255);
+  QCOMPARE(ws.LineB, 255);
+  QVERIFY(!ws.NoColors);
+  QCOMPARE(Background(f.Label2), QColor(Qt::white));
+  QCOMPARE(ws.PointerPos, (gfx::Point{0, 0}));
+}
+
+void MainWindowTest::pressesOverTheViewCarryTheShiftState() {
+  LoadPicture(WritePicture("map.bmp", gfx::Bitmap(447, 434, gfx::clWhite)));
+  ui::TForm1& f = Form();
+  workspace::Workspace& ws = f.Work();
+  f.Grid1Click();
+  Drag(Qt::RightButton, f.Image1, {10, 10}, f.Image1, {10, 10});
+  QVERIFY(!ws.TopDefined && !ws.BottomDefined);
+  Drag(Qt::LeftButton, f.Image1, {10, 100}, f.Image1, {10, 100});
+  QVERIFY(ws.TopDefined && !ws.BottomDefined);
+  QCOMPARE(ws.TopLastY, 100);
+  Drag(Qt::LeftButton, f.Image1, {20, 300}, f.Image1, {20, 300}, Qt::ShiftModifier);
+  QVERIFY(ws.BottomDefined);
+  QCOMPARE(ws.BottomLastY, 300);
+  QCOMPARE(ws.TopLastY, 100);
+}
+
+void MainWindowTest::busyCursorShowsOnlyOverTheWindowsOwnArea() {
+  ui::TForm1& f = Form();
+  QWidget* const window[] = {&f, f.centralWidget(), f.Image1, f.Label1, f.Label4};
+  QWidget* const ownArrow[] = {f.Button1,   f.Button5, f.UpDown1, f.UpDown2, f.TrackBar1,
+                               f.GroupBox1, f.Image2,  f.Panel1,  f.Label5,  f.menuBar()};
+  ModalAnswerer answerer;
+  answerer.onBox = [&](QMessageBox&) {
+    for (QWidget* w : window) {
+      QVERIFY2(w->cursor().shape() == Qt::WaitCursor, qPrintable(w->objectName()));
+    }
+    for (QWidget* w : ownArrow) {
+      QVERIFY2(w->cursor().shape() == Qt::ArrowCursor, qPrintable(w->objectName()));
+    }
+    QCOMPARE(f.Edit1->cursor().shape(), Qt::IBeamCursor);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+  };
+  f.Scan1Click();
+  QCOMPARE(answerer.boxes.size(), std::size_t{1});
+  QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+  QCOMPARE(f.Image1->cursor().shape(), Qt::ArrowCursor);
+}
+
+void MainWindowTest::colourDifferenceShowsThePanelForGood() {
+  ui::TForm1& f = Form();
+  for (int time = 0; time < 2; ++time) {
+    f.Colordifference1->trigger();
+    QVERIFY(f.Panel1->isVisible());
+    QVERIFY(f.Edit3->isVisible() && f.UpDown2->isVisible() && f.Label5->isVisible());
+    QCOMPARE(f.Panel1->geometry(), QRect(486, 366, 125, 29));
+    QCOMPARE(f.Edit3->text(), QStringLiteral("5"));
+  }
+}
+
+void MainWindowTest::portReadsAndSetsTheControls() {
+  ui::TForm1& f = Form();
+  workspace::WindowPort& port = f.Port();
+  f.TrackBar1->setValue(37);
+  QCOMPARE(port.TrackBar1Position(), 37);
+
+  port.SetUpDown1Position(250);
+  QCOMPARE(f.Edit1->text(), QStringLiteral("200"));
+  port.SetUpDown1Position(0);
+  QCOMPARE(f.Edit1->text(), QStringLiteral("1"));
+  f.Edit1->setText("42");
+  QCOMPARE(port.UpDown1Position(), 42);
+  f.Edit1->setText("page 3");
+  QCOMPARE(port.UpDown1Position(), 42);
+  f.Edit3->setText("7");
+  QCOMPARE(port.UpDown2Position(), 7);
+  f.Edit3->setText("12");
+  QCOMPARE(port.UpDown2Position(), 7);
+
+  QCOMPARE(port.Image1ClientSize(), (gfx::Size{447, 434}));
+  f.resize(f.size() + QSize(30, 20));
+  QTRY_COMPARE(port.Image1ClientSize(), (gfx::Size{477, 454}));
+
+  port.SetSwatchColour(workspace::Swatch::LineColour, gfx::kInvalidColour);
+  QCOMPARE(Background(f.Label2), QColor(Qt::white));
+  port.SetSwatchColour(workspace::Swatch::Background, kRed);
+  QCOMPARE(Background(f.Label1), QColor(255, 0, 0));
+
+  using workspace::StatusLabel;
+  for (const bool visible : {true, false}) {
+    port.SetLabelVisible(StatusLabel::TopBorder, visible);
+    port.SetLabelVisible(StatusLabel::BottomBorder, !visible);
+    port.SetLabelVisible(StatusLabel::ReadyToSave, visible);
+    QCOMPARE(f.Label6->isVisible(), visible);
+    QCOMPARE(f.Label7->isVisible(), !visible);
+    QCOMPARE(f.Label3->isVisible(), visible);
+  }
+
+  port.SetBusyCursor(true);
+  QCOMPARE(f.Image1->cursor().shape(), Qt::WaitCursor);
+  port.SetBusyCursor(false);
+  QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+  QCOMPARE(f.Image1->cursor().shape(), Qt::ArrowCursor);
+}
+
+void MainWindowTest::portShowsThePictures() {
+  ui::TForm1& f = Form();
+  workspace::WindowPort& port = f.Port();
+  f.Work().FramePicture.SetPixel(0, 0, kRed);
+  port.PointerFrameChanged();
+  QCOMPARE(f.Image2->ViewImage().size(), QSize(128, 128));
+  QCOMPARE(f.Image2->ViewImage().pixel(0, 0), qRgb(255, 0, 0));
+  QCOMPARE(f.Image2->ViewImage().pixel(1, 0), qRgb(255, 255, 255));
+
+  LoadPicture(WritePicture("small.bmp", gfx::Bitmap(4, 2, kRed)));
+  QCOMPARE(f.Image1->ViewImage().size(), QSize(447, 434));
+  QCOMPARE(f.Image1->ViewImage().pixel(446, 433), qRgb(255, 0, 0));
+  // A change of the display copy reaches the view once it is reported.
+  f.Work().DisplayCopy.SetPixel(3, 1, gfx::clLime);
+  const gfx::Rect changed[] = {{3, 1, 4, 2}};
+  port.PictureViewChanged(changed);
+  QCOMPARE(f.Image1->ViewImage().pixel(446, 433), qRgb(0, 255, 0));
+  QCOMPARE(f.Image1->ViewImage().pixel(0, 0), qRgb(255, 0, 0));
+}
+
+void MainWindowTest::exitClosesTheWindow() {
+  Form().Exit1->trigger();
+  QVERIFY(!Form().isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,319 @@
+// The main window: its controls and their settings, the menu, the routing of every entry point
+// to its handler, and the handlers themselves.
+#include "ui/Un1Kelvara.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <iterator>
+
+#include "ui/anchor_layout.h"
+#include "ui/control_colours.h"
+#include "ui/guarded_call.h"
+#include "ui/menu_keys.h"
+#include "ui/message_boxes.h"
+#include "ui/mouse_router.h"
+#include "ui/picture_view.h"
+#include "ui/up_down.h"
+
+namespace ui {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr QSize kClientSize(617, 434);
+constexpr QPoint kWindowPosition(98, 104);
+constexpr Anchors kAllSides = kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom;
+constexpr Anchors kTopRight = kAnchorTop | kAnchorRight;
+constexpr Anchors kRightBottom = kAnchorRight | kAnchorBottom;
+
+constexpr char kStepsText[] =
+    "1- Load Picture\n2- Line color - left click in pointer\n3- Background color - right ckick "
+    "in pointer\n4- New Map\n5- Define top and bottom border:\n -left click in points above  "
+    "line,\n  to draw the top border\n -draw bottom border the same way,\n  but holding pressed "
+    "-Shift- button\n6- Scan\n7- Save";
+
+constexpr char kAboutText[] =
+    "Kelvara version 1.1B\nscientific diagramm scanning module \n(c) 2000 Kelvara\nAuthor: the "
+    "Kelvara developers\nSupport: see the README file\nTelephone support: none";
+
+template <typename Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* label = Named(new QLabel(QString::fromLatin1(caption), parent), name);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption) {
+  return Named(new QPushButton(QString::fromLatin1(caption), parent), name);
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text) {
+  return Named(new QLineEdit(QString::fromLatin1(text), parent), name);
+}
+
+// The look of the labels that report the mapping and the scan.
+void MakeStatusLook(QLabel* label) {
+  SetBackgroundColour(label, gfx::clGreen);
+  SetTextColour(label, gfx::clYellow);
+}
+
+QFont DesktopSansSerif8pt() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
+}  // namespace
+
+TForm1::TForm1() : port_(*this) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  setFont(DesktopSansSerif8pt());
+  QPalette face = palette();
+  face.setColor(QPalette::Window, ToQColor(gfx::clBtnFace));
+  setPalette(face);
+
+  BuildControls();
+  BuildMenu();
+  ConnectEntryPoints();
+  SetTabOrderAndCursors();
+  workspace_.emplace(port_);
+
+  move(kWindowPosition);
+  resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
+  setMinimumSize(size());
+}
+
+TForm1::~TForm1() {
+  // The views show pictures of the workspace, which goes first.
+  Image1->SetPicture(nullptr);
+  Image2->SetPicture(nullptr);
+}
+
+void TForm1::BuildControls() {
+  auto* client = Named(new QWidget(this), "client");
+  setCentralWidget(client);
+  auto* layout = new AnchorLayout(client, kClientSize);
+
+  Image1 = Named(new PictureView(client), "Image1");
+  layout->Place(Image1, {0, 0, 447, 434}, kAllSides);
+
+  TrackBar1 = Named(new QSlider(Qt::Vertical, client), "TrackBar1");
+  TrackBar1->setRange(0, 200);
+  TrackBar1->setValue(5);
+  TrackBar1->setPageStep(20);
+  TrackBar1->setTickInterval(20);
+  TrackBar1->setTickPosition(QSlider::TicksRight);
+  // Minimum at the top, and the Down key moves the handle down.
+  TrackBar1->setInvertedAppearance(true);
+  TrackBar1->setInvertedControls(true);
+  TrackBar1->setFocusPolicy(Qt::StrongFocus);
+  layout->Place(TrackBar1, {452, 0, 25, 441}, kAnchorTop | kAnchorRight | kAnchorBottom);
+
+  GroupBox1 = Named(new QGroupBox(QStringLiteral("Pointer"), client), "GroupBox1");
+  layout->Place(GroupBox1, {480, 40, 132, 145}, kTopRight);
+  auto* groupLayout = new AnchorLayout(GroupBox1, {132, 145});
+  Image2 = Named(new PictureView(GroupBox1), "Image2");
+  Image2->setToolTip(QStringLiteral("Poinrer frame"));
+  groupLayout->Place(Image2, {2, 15, 128, 128}, 0);
+
+  Button1 = MakeButton(client, "Button1", "Load Picture");
+  layout->Place(Button1, {482, 12, 129, 21}, kTopRight);
+
+  Label2 = MakeLabel(client, "Label2", "Line color");
+  SetBackgroundColour(Label2, gfx::clBlack);
+  SetTextColour(Label2, gfx::clLime);
+  layout->Place(Label2, {484, 192, 46, 13}, kTopRight);
+
+  Label1 = MakeLabel(client, "Label1", "Background");
+  SetBackgroundColour(Label1, gfx::clWhite);
+  SetTextColour(Label1, gfx::clLime);
+  layout->Place(Label1, {552, 192, 58, 13}, kTopRight);
+
+  Button2 = MakeButton(client, "Button2", "New Map");
+  SetTextColour(Button2, gfx::clBlack);
+  layout->Place(Button2, {484, 218, 127, 21}, kRightBottom);
+
+  Label6 = MakeLabel(client, "Label6", "top border");
+  Label7 = MakeLabel(client, "Label7", "bottom border");
+  for (QLabel* border : {Label6, Label7}) {
+    MakeStatusLook(border);
+    QFont underlined = border->font();
+    underlined.setUnderline(true);
+    border->setFont(underlined);
+    border->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    border->hide();
+  }
+  layout->Place(Label6, {486, 246, 125, 13}, kRightBottom);
+  layout->Place(Label7, {486, 262, 126, 13}, kRightBottom);
+
+  Button3 = MakeButton(client, "Button3", "Scan");
+  layout->Place(Button3, {484, 282, 127, 21}, kRightBottom);
+
+  Label3 = MakeLabel(client, "Label3", "Ready to save");
+  MakeStatusLook(Label3);
+  Label3->hide();
+  layout->Place(Label3, {484, 314, 69, 13}, kRightBottom);
+
+  Button4 = MakeButton(client, "Button4", "Save");
+  layout->Place(Button4, {570, 314, 41, 41}, kRightBottom);
+
+  Edit1 = MakeEdit(client, "Edit1", "1");
+  layout->Place(Edit1, {486, 334, 31, 21}, kRightBottom);
+  UpDown1 = Named(new UpDown(client, Edit1, 1, 200, 1), "UpDown1");
+  layout->Place(UpDown1, {517, 334, 15, 21}, kRightBottom);
+
+  Label4 = MakeLabel(client, "Label4", "page");
+  layout->Place(Label4, {540, 338, 24, 13}, kRightBottom);
+
+  Panel1 = Named(new QFrame(client), "Panel1");
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->hide();
+  layout->Place(Panel1, {486, 366, 125, 29}, kRightBottom);
+  auto* panelLayout = new AnchorLayout(Panel1, {125, 29});
+  Edit3 = MakeEdit(Panel1, "Edit3", "5");
+  panelLayout->Place(Edit3, {8, 4, 33, 21}, kRightBottom);
+  UpDown2 = Named(new UpDown(Panel1, Edit3, 1, 9, 5), "UpDown2");
+  panelLayout->Place(UpDown2, {41, 4, 15, 21}, kRightBottom);
+  Label5 = MakeLabel(Panel1, "Label5", "Threshold");
+  panelLayout->Place(Label5, {68, 8, 47, 13}, kRightBottom);
+
+  Button5 = MakeButton(client, "Button5", "Help");
+  layout->Place(Button5, {486, 402, 125, 21}, kRightBottom);
+}
+
+void TForm1::BuildMenu() {
+  QMenuBar* bar = menuBar();
+  const auto addMenu = [bar](const char* name, const char* caption) {
+    return Named(bar->addMenu(QString::fromLatin1(caption)), name);
+  };
+  const auto addItem = [](QMenu* menu, const char* name, const char* caption) {
+    return Named(menu->addAction(QString::fromLatin1(caption)), name);
+  };
+  N1 = addMenu("N1", "File");
+  N2 = addItem(N1, "N2", "Picture");
+  Sc1 = addItem(N1, "Sc1", "Scan");
+  Save1 = addItem(N1, "Save1", "Save");
+  Exit1 = addItem(N1, "Exit1", "Exit");
+  Edit2 = addMenu("Edit2", "Edit");
+  Grid1 = addItem(Edit2, "Grid1", "Map");
+  Erase1 = addItem(Edit2, "Erase1", "Erase");
+  Erase1->setShortcut(QKeySequence(Qt::Key_Delete));
+  Scan1 = addItem(Edit2, "Scan1", "Scan");
+  Options1 = addMenu("Options1", "Options");
+  Colordifference1 = addItem(Options1, "Colordifference1", "Color difference");
+  Help1 = addMenu("Help1", "Help");
+  Steps1 = addItem(Help1, "Steps1", "Steps");
+  Steps1->setShortcut(QKeySequence(Qt::Key_F1));
+  About1 = addItem(Help1, "About1", "About");
+
+  // The line edits would otherwise keep Delete to themselves.
+  menuKeys_ = new MenuKeyFilter(this);
+  menuKeys_->Watch(Edit1);
+  menuKeys_->Watch(Edit3);
+}
+
+void TForm1::ConnectEntryPoints() {
+  connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+  connect(Button1, &QPushButton::clicked, this, &TForm1::N2Click);
+  connect(Sc1, &QAction::triggered, this, &TForm1::Scan1Click);
+  connect(Scan1, &QAction::triggered, this, &TForm1::Scan1Click);
+  connect(Button3, &QPushButton::clicked, this, &TForm1::Scan1Click);
+  connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
+  connect(Button4, &QPushButton::clicked, this, &TForm1::Save1Click);
+  connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+  connect(Grid1, &QAction::triggered, this, &TForm1::Grid1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Grid1Click);
+  connect(Erase1, &QAction::triggered, this, &TForm1::Erase1Click);
+  connect(Colordifference1, &QAction::triggered, this, &TForm1::Colordifference1Click);
+  connect(Steps1, &QAction::triggered, this, &TForm1::Steps1Click);
+  connect(Button5, &QPushButton::clicked, this, &TForm1::Steps1Click);
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+  mouseRouter_ = new MouseRouter(*this);
+}
+
+void TForm1::SetTabOrderAndCursors() {
+  // Only the track bar, the edit boxes and the buttons are tab stops; the hidden Edit3 is
+  // skipped until its panel is shown.
+  QWidget* const order[] = {TrackBar1, Edit1, Button1, Button2, Button3, Button4, Edit3, Button5};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  TrackBar1->setFocus();
+
+  // The window's cursor shows over the bare client area, the picture view and the labels on
+  // it. Qt children take their parent's cursor unless they have one of their own, so the other
+  // controls get theirs; the edit boxes already have the text cursor.
+  QWidget* const ownCursor[] = {menuBar(), Button1, Button2, Button3,   Button4,   Button5, Edit1,
+                                Edit3,     UpDown1, UpDown2, TrackBar1, GroupBox1, Panel1};
+  for (QWidget* control : ownCursor) {
+    if (!control->testAttribute(Qt::WA_SetCursor)) control->setCursor(Qt::ArrowCursor);
+  }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  mouseRouter_->Attach();
+}
+
+void TForm1::N2Click() {
+  RunShowingErrors(this, [this] { workspace_->N2Click(); });
+}
+
+void TForm1::Image1MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,
+                           int Y) {
+  RunShowingErrors(this, [&] { workspace_->Image1MouseUp(button, shift, X, Y); });
+}
+
+void TForm1::Erase1Click() {
+  RunShowingErrors(this, [this] { workspace_->Erase1Click(); });
+}
+
+void TForm1::Image2MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,
+                           int Y) {
+  RunShowingErrors(this, [&] { workspace_->Image2MouseUp(button, shift, X, Y); });
+}
+
+void TForm1::Image1MouseDown(workspace::MouseButton button, workspace::ShiftState shift, int X,
+                             int Y) {
+  RunShowingErrors(this, [&] { workspace_->Image1MouseDown(button, shift, X, Y); });
+}
+
+void TForm1::Grid1Click() {
+  RunShowingErrors(this, [this] { workspace_->Grid1Click(); });
+}
+
+void TForm1::Scan1Click() {
+  RunShowingErrors(this, [this] { workspace_->Scan1Click(); });
+}
+
+void TForm1::Save1Click() {
+  RunShowingErrors(this, [this] { workspace_->Save1Click(); });
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::Colordifference1Click() { Panel1->show(); }
+
+void TForm1::Steps1Click() {
+  RunShowingErrors(this, [this] { ShowMessage(this, QString::fromLatin1(kStepsText)); });
+}
+
+void TForm1::About1Click() {
+  RunShowingErrors(this, [this] { ShowMessage(this, QString::fromLatin1(kAboutText)); });
+}
+
+}  // namespace ui

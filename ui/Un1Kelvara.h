@@ -1,0 +1,116 @@
+// The main window: every control, the menu and the handlers that route the user's actions to
+// the workspace.
+//
+// TForm1 owns the workspace and the window port through which the workspace reaches the
+// controls. Controls and menu items are public members under their own names (also their
+// object names) so that the port, the mouse router and tests can reach them. Each handler is
+// one line: it runs one workspace command, or one of the four commands that need no workspace,
+// through the wrapper that shows what the command throws in the error box. Every entry point of
+// a command (menu item, button, shortcut, mouse event) calls the same handler.
+#pragma once
+
+#include <QMainWindow>
+#include <optional>
+
+#include "ui/qt_window_port.h"
+#include "workspace/workspace.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+
+namespace ui {
+
+class MenuKeyFilter;
+class MouseRouter;
+class PictureView;
+class UpDown;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  workspace::Workspace& Work() { return *workspace_; }
+  // The window operations the workspace calls, carried out on these controls.
+  workspace::WindowPort& Port() { return port_; }
+
+  // Command handlers.
+  void N2Click();
+  void Image1MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X, int Y);
+  void Erase1Click();
+  void Image2MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X, int Y);
+  void Image1MouseDown(workspace::MouseButton button, workspace::ShiftState shift, int X, int Y);
+  void Grid1Click();
+  void Scan1Click();
+  void Save1Click();
+  void Exit1Click();
+  void Colordifference1Click();
+  void Steps1Click();
+  void About1Click();
+
+  // Controls, in the client area below the menu bar.
+  PictureView* Image1;
+  QSlider* TrackBar1;
+  QGroupBox* GroupBox1;
+  PictureView* Image2;
+  QPushButton* Button1;
+  QLabel* Label2;
+  QLabel* Label1;
+  QPushButton* Button2;
+  QLabel* Label6;
+  QLabel* Label7;
+  QPushButton* Button3;
+  QLabel* Label3;
+  QPushButton* Button4;
+  QLineEdit* Edit1;
+  UpDown* UpDown1;
+  QLabel* Label4;
+  QFrame* Panel1;
+  QLineEdit* Edit3;
+  UpDown* UpDown2;
+  QLabel* Label5;
+  QPushButton* Button5;
+
+  // The main menu.
+  QMenu* N1;
+  QAction* N2;
+  QAction* Sc1;
+  QAction* Save1;
+  QAction* Exit1;
+  QMenu* Edit2;
+  QAction* Grid1;
+  QAction* Erase1;
+  QAction* Scan1;
+  QMenu* Options1;
+  QAction* Colordifference1;
+  QMenu* Help1;
+  QAction* Steps1;
+  QAction* About1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenu();
+  void ConnectEntryPoints();
+  void SetTabOrderAndCursors();
+
+  QtWindowPort port_;
+  MenuKeyFilter* menuKeys_;
+  MouseRouter* mouseRouter_;
+  // Made last, once every control the port reaches exists.
+  std::optional<workspace::Workspace> workspace_;
+};
+
+// The one main window, while it exists.
+extern TForm1* Form1;
+
+}  // namespace ui

@@ -1,0 +1,22 @@
+// Colours of the graphics layer's colour values on Qt controls.
+//
+// A colour value's channels are read as they stand, so the invalid colour 0xFFFFFFFF, whose
+// channels are all 255, shows as white.
+#pragma once
+
+#include <QColor>
+
+#include "gfx/colour.h"
+
+class QWidget;
+
+namespace ui {
+
+QColor ToQColor(gfx::Colour colour);
+
+// Fills the control's background with `colour`.
+void SetBackgroundColour(QWidget* control, gfx::Colour colour);
+// Draws the control's text in `colour`.
+void SetTextColour(QWidget* control, gfx::Colour colour);
+
+}  // namespace ui

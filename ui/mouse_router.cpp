@@ -1,0 +1,102 @@
+// The mouse router.
+#include "ui/mouse_router.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+#include <cmath>
+#include <optional>
+
+#include "ui/Un1Kelvara.h"
+#include "ui/picture_view.h"
+
+namespace ui {
+
+namespace {
+
+using workspace::MouseButton;
+using workspace::ShiftState;
+
+std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
+
+ShiftState ShiftOf(const QMouseEvent& event) {
+  const Qt::KeyboardModifiers m = event.modifiers();
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
+          m.testFlag(Qt::AltModifier)};
+}
+
+// The pixel of the window the event happened in (positions can be fractional when scaled).
+QPoint WindowPixel(const QMouseEvent& event) {
+  const QPointF p = event.position();
+  return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+}  // namespace
+
+MouseRouter::MouseRouter(TForm1& form) : QObject(&form), form_(form) {}
+
+void MouseRouter::Attach() {
+  if (QWindow* window = form_.windowHandle()) window->installEventFilter(this);
+}
+
+bool MouseRouter::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:  // the second press of a double click
+      Pressed(*static_cast<const QMouseEvent*>(event));
+      break;
+    case QEvent::MouseButtonRelease:
+      Released(*static_cast<const QMouseEvent*>(event));
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void MouseRouter::Pressed(const QMouseEvent& event) {
+  const std::optional<MouseButton> button = ButtonOf(event.button());
+  if (!button) return;
+  const QPoint point = WindowPixel(event);
+  QWidget* picture = PictureAt(point);
+  if (*button == MouseButton::Left) leftOwner_ = picture;
+  if (picture == form_.Image1) {
+    const QPoint local = picture->mapFrom(&form_, point);
+    form_.Image1MouseDown(*button, ShiftOf(event), local.x(), local.y());
+  }
+}
+
+void MouseRouter::Released(const QMouseEvent& event) {
+  const std::optional<MouseButton> button = ButtonOf(event.button());
+  if (!button) return;
+  const QPoint point = WindowPixel(event);
+  QWidget* receiver = PictureAt(point);
+  if (*button == MouseButton::Left) {
+    receiver = leftOwner_;
+    leftOwner_ = nullptr;
+  }
+  if (receiver == nullptr) return;
+  const QPoint local = receiver->mapFrom(&form_, point);
+  if (receiver == form_.Image1) {
+    form_.Image1MouseUp(*button, ShiftOf(event), local.x(), local.y());
+  } else if (receiver == form_.Image2) {
+    form_.Image2MouseUp(*button, ShiftOf(event), local.x(), local.y());
+  }
+}
+
+QWidget* MouseRouter::PictureAt(const QPoint& windowPoint) const {
+  QWidget* child = form_.childAt(windowPoint);
+  return child == form_.Image1 || child == form_.Image2 ? child : nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+// Delivers mouse presses and releases over the two picture controls to the main window's
+// handlers, the way a desktop control expects them.
+//
+// Qt hands every mouse event to the control in which the first button went down, whatever the
+// button. Here only the left button stays with the control it was pressed in: its release
+// reaches that control wherever it happens, at a position that may lie outside it or be
+// negative. A right or middle release reaches the control under the mouse, so a right press on
+// the pointer frame released over the picture view counts as a release over the picture view.
+// The router watches the window's own events, before Qt picks a receiving widget, and leaves
+// them to go on as usual.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QMouseEvent;
+class QWidget;
+
+namespace ui {
+
+class TForm1;
+
+class MouseRouter : public QObject {
+ public:
+  explicit MouseRouter(TForm1& form);
+
+  // Starts watching the form's native window; call again whenever that window is created.
+  void Attach();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Pressed(const QMouseEvent& event);
+  void Released(const QMouseEvent& event);
+  // The picture control at `windowPoint` of the form, or null.
+  QWidget* PictureAt(const QPoint& windowPoint) const;
+
+  TForm1& form_;
+  QWidget* leftOwner_ = nullptr;  // the picture control the left button went down in
+};
+
+}  // namespace ui

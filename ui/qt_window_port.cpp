@@ -1,0 +1,80 @@
+// The window port on the main window's controls.
+#include "ui/qt_window_port.h"
+
+#include <QLabel>
+#include <QSlider>
+
+#include "ui/Un1Kelvara.h"
+#include "ui/control_colours.h"
+#include "ui/message_boxes.h"
+#include "ui/open_picture_dialog.h"
+#include "ui/picture_view.h"
+#include "ui/save_dialog.h"
+#include "ui/up_down.h"
+
+namespace ui {
+
+std::optional<std::string> QtWindowPort::RunOpenPictureDialog() {
+  return ui::RunOpenPictureDialog(&form_);
+}
+
+std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& suggestedName) {
+  return ui::RunSaveDialog(&form_, suggestedName);
+}
+
+void QtWindowPort::ShowMessage(const std::string& text) {
+  ui::ShowMessage(&form_, QString::fromStdString(text));
+}
+
+void QtWindowPort::SetBusyCursor(bool busy) {
+  if (busy) {
+    form_.setCursor(Qt::WaitCursor);
+  } else {
+    form_.unsetCursor();
+  }
+}
+
+int QtWindowPort::TrackBar1Position() { return form_.TrackBar1->value(); }
+
+int QtWindowPort::UpDown1Position() { return form_.UpDown1->Position(); }
+
+void QtWindowPort::SetUpDown1Position(int value) { form_.UpDown1->SetPosition(value); }
+
+int QtWindowPort::UpDown2Position() { return form_.UpDown2->Position(); }
+
+gfx::Size QtWindowPort::Image1ClientSize() {
+  return {form_.Image1->width(), form_.Image1->height()};
+}
+
+void QtWindowPort::PictureViewReplaced() { form_.Image1->SetPicture(&form_.Work().DisplayCopy); }
+
+void QtWindowPort::PictureViewChanged(std::span<const gfx::Rect> changed) {
+  form_.Image1->PictureChanged(changed);
+}
+
+void QtWindowPort::PointerFrameChanged() {
+  form_.Image2->SetPicture(&form_.Work().FramePicture);
+  form_.Image2->repaint();
+}
+
+void QtWindowPort::SetSwatchColour(workspace::Swatch which, gfx::Colour colour) {
+  QLabel* swatch = which == workspace::Swatch::LineColour ? form_.Label2 : form_.Label1;
+  SetBackgroundColour(swatch, colour);
+  swatch->repaint();
+}
+
+void QtWindowPort::SetLabelVisible(workspace::StatusLabel which, bool visible) {
+  switch (which) {
+    case workspace::StatusLabel::TopBorder:
+      form_.Label6->setVisible(visible);
+      break;
+    case workspace::StatusLabel::BottomBorder:
+      form_.Label7->setVisible(visible);
+      break;
+    case workspace::StatusLabel::ReadyToSave:
+      form_.Label3->setVisible(visible);
+      break;
+  }
+}
+
+}  // namespace ui
