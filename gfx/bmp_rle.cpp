@@ -1,13 +1,13 @@
 // The run-length decoder for 8-bit and 4-bit BMP pictures. Rows run bottom-up: the stream's
 // first row is the picture's last. Positions are kept in 64 bits, so no sequence of runs and
 // deltas can overflow them; once the position has left the top of the picture nothing more can
-// be written and decoding stops.
+// be written and decoding stops. Where the pixels go is up to a painter: the whole picture, or
+// only the sampled pixels of a thumbnail.
 #include "gfx/bmp_rle.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <span>
 
 namespace gfx::bmp {
@@ -39,49 +39,104 @@ class ByteReader {
   std::size_t at_ = 0;
 };
 
-// The picture seen through the stream's coordinates: x from the left, y from the bottom.
+using Palette = std::array<Colour, 256>;
+
+// Paints into every pixel of the picture.
+class PicturePainter {
+ public:
+  PicturePainter(Bitmap& picture, const Palette& palette)
+      : picture_(picture), palette_(palette), width_(static_cast<std::uint64_t>(picture.Width())) {}
+
+  void SelectRow(int row) { row_ = picture_.Row(row); }
+
+  // `count` pixels from x alternating between palette entries a and b, starting with a.
+  void Paint(std::uint64_t x, std::uint64_t count, std::uint8_t a, std::uint8_t b) {
+    if (x >= width_) return;
+    const std::uint64_t end = std::min(width_, x + count);
+    if (a == b) {
+      std::fill(row_ + x, row_ + end, palette_[a]);
+    } else {
+      for (std::uint64_t i = x; i < end; ++i) row_[i] = palette_[((i - x) & 1) ? b : a];
+    }
+  }
+
+ private:
+  Bitmap& picture_;
+  const Palette& palette_;
+  std::uint64_t width_;
+  Colour* row_ = nullptr;
+};
+
+// Paints only the pixels a thumbnail samples.
+class SamplePainter {
+ public:
+  SamplePainter(Bitmap& thumbnail, const Palette& palette,
+                const std::vector<std::uint64_t>& columns, const std::vector<std::uint64_t>& rows)
+      : thumbnail_(thumbnail), palette_(palette), columns_(columns), rows_(rows) {}
+
+  void SelectRow(int row) {
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), static_cast<std::uint64_t>(row));
+    row_ = at != rows_.end() && *at == static_cast<std::uint64_t>(row)
+               ? thumbnail_.Row(static_cast<int>(at - rows_.begin()))
+               : nullptr;
+  }
+
+  void Paint(std::uint64_t x, std::uint64_t count, std::uint8_t a, std::uint8_t b) {
+    if (row_ == nullptr) return;
+    for (auto at = std::lower_bound(columns_.begin(), columns_.end(), x);
+         at != columns_.end() && *at - x < count; ++at) {
+      row_[at - columns_.begin()] = palette_[((*at - x) & 1) ? b : a];
+    }
+  }
+
+ private:
+  Bitmap& thumbnail_;
+  const Palette& palette_;
+  const std::vector<std::uint64_t>& columns_;
+  const std::vector<std::uint64_t>& rows_;
+  Colour* row_ = nullptr;
+};
+
+// The stream's position: x from the left, y from the bottom row.
+template <typename Painter>
 class RleCanvas {
  public:
-  RleCanvas(Bitmap& picture, const std::array<Colour, 256>& palette)
-      : picture_(picture), palette_(palette) {}
+  RleCanvas(Painter& painter, int height) : painter_(painter), height_(height) {
+    painter_.SelectRow(height - 1);
+  }
 
-  bool Finished() const { return y_ >= picture_.Height(); }
+  bool Finished() const { return y_ >= height_; }
 
-  // A run of `count` pixels alternating between palette entries a and b, starting with a.
   void Run(std::uint64_t count, std::uint8_t a, std::uint8_t b) {
-    const std::uint64_t width = static_cast<std::uint64_t>(picture_.Width());
-    if (x_ < width) {
-      const std::uint64_t end = std::min(width, x_ + count);
-      Colour* row = Row();
-      if (a == b) {
-        std::fill(row + x_, row + end, palette_[a]);
-      } else {
-        for (std::uint64_t x = x_; x < end; ++x) row[x] = palette_[((x - x_) & 1) ? b : a];
-      }
-    }
+    painter_.Paint(x_, count, a, b);
     x_ += count;
   }
   void Put(std::uint8_t index) { Run(1, index, index); }
   void EndOfLine() {
     x_ = 0;
     ++y_;
+    RowChanged();
   }
   void Delta(std::uint8_t dx, std::uint8_t dy) {
     x_ += dx;
     y_ += dy;
+    if (dy > 0) RowChanged();
   }
 
  private:
-  Colour* Row() { return picture_.Row(picture_.Height() - 1 - static_cast<int>(y_)); }
+  void RowChanged() {
+    if (!Finished()) painter_.SelectRow(static_cast<int>(height_ - 1 - y_));
+  }
 
-  Bitmap& picture_;
-  const std::array<Colour, 256>& palette_;
+  Painter& painter_;
+  std::int64_t height_;
   std::uint64_t x_ = 0;
   std::int64_t y_ = 0;
 };
 
 // Absolute mode: `count` pixels given one by one, padded to a whole number of 16-bit words.
-bool ReadAbsolute(ByteReader& in, RleCanvas& canvas, std::uint8_t count, bool fourBit) {
+template <typename Painter>
+bool ReadAbsolute(ByteReader& in, RleCanvas<Painter>& canvas, std::uint8_t count, bool fourBit) {
   const unsigned bytes = fourBit ? (count + 1u) / 2 : count;
   unsigned left = count;
   for (unsigned i = 0; i < bytes; ++i) {
@@ -101,12 +156,11 @@ bool ReadAbsolute(ByteReader& in, RleCanvas& canvas, std::uint8_t count, bool fo
   return bytes % 2 == 0 || in.Next(pad);
 }
 
-}  // namespace
-
-void DecodeRle(Source& source, const Format& format, Bitmap& picture) {
+template <typename Painter>
+void Decode(Source& source, const Format& format, Painter& painter) {
   const bool fourBit = format.compression == Compression::kRle4;
   ByteReader in(source, format.pixelOffset);
-  RleCanvas canvas(picture, format.palette);
+  RleCanvas<Painter> canvas(painter, format.height);
   while (!canvas.Finished()) {
     std::uint8_t count, value;
     if (!in.Next(count) || !in.Next(value)) return;
@@ -135,6 +189,20 @@ void DecodeRle(Source& source, const Format& format, Bitmap& picture) {
         break;
     }
   }
+}
+
+}  // namespace
+
+void DecodeRle(Source& source, const Format& format, Bitmap& picture) {
+  PicturePainter painter(picture, format.palette);
+  Decode(source, format, painter);
+}
+
+void DecodeRleSampled(Source& source, const Format& format,
+                      const std::vector<std::uint64_t>& columns,
+                      const std::vector<std::uint64_t>& rows, Bitmap& thumbnail) {
+  SamplePainter painter(thumbnail, format.palette, columns, rows);
+  Decode(source, format, painter);
 }
 
 }  // namespace gfx::bmp

@@ -4,7 +4,9 @@
 // uncompressed files only the sampled rows are read, and of each row only the bytes between the
 // first and last sampled pixel (or, for very wide rows, just the sampled pixels), so the cost
 // follows the thumbnail's size rather than the file's. Run-length encoded files cannot be
-// entered in the middle and are decoded whole, but only when they are small enough.
+// entered in the middle: the whole stream is decoded, but only when the file is small enough,
+// and only the sampled pixels are kept, so even a hostile file that declares a huge picture
+// costs no more memory than the thumbnail.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,7 @@
 #include "gfx/bmp_decoder.h"
 #include "gfx/bmp_errors.h"
 #include "gfx/bmp_format.h"
-#include "gfx/bmp_pixels.h"
+#include "gfx/bmp_rle.h"
 #include "gfx/bmp_rows.h"
 #include "gfx/bmp_source.h"
 
@@ -49,17 +51,6 @@ std::vector<std::uint64_t> Samples(int n, int length) {
   std::vector<std::uint64_t> at(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) at[static_cast<std::size_t>(i)] = SampleAt(i, n, length);
   return at;
-}
-
-Bitmap Shrink(const Bitmap& picture, Size size) {
-  Bitmap thumbnail = Bitmap::Uninitialised(size.width, size.height);
-  const std::vector<std::uint64_t> xs = Samples(size.width, picture.Width());
-  for (int ty = 0; ty < size.height; ++ty) {
-    const Colour* in = picture.Row(static_cast<int>(SampleAt(ty, size.height, picture.Height())));
-    Colour* out = thumbnail.Row(ty);
-    for (int tx = 0; tx < size.width; ++tx) out[tx] = in[xs[static_cast<std::size_t>(tx)]];
-  }
-  return thumbnail;
 }
 
 // The bytes [first, end) of a row that hold pixels x0 to x1 at bpp bits each.
@@ -123,7 +114,10 @@ Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize, std::uint64_t com
     return SampleUncompressed(source, format, size);
   }
   if (source.Size() >= compressedFileLimit) return Bitmap();
-  return Shrink(bmp::DecodePixels(source, format), size);
+  Bitmap thumbnail(size.width, size.height, format.palette[0]);
+  bmp::DecodeRleSampled(source, format, Samples(size.width, format.width),
+                        Samples(size.height, format.height), thumbnail);
+  return thumbnail;
 }
 
 }  // namespace gfx

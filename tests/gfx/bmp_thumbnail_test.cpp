@@ -142,9 +142,46 @@ TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
               (gfx::Size{4, 1}))
         << s.name;
   }
+  // The sampled pixels of a larger run-length picture, 8- and 4-bit.
+  for (const auto compression :
+       {testsupport::BmpCompression::kRle8, testsupport::BmpCompression::kRle4}) {
+    const gfx::Bitmap picture = testsupport::FewColourPicture(40, 30, 16);
+    testsupport::BmpLayout layout;
+    layout.compression = compression;
+    layout.bitsPerPixel = compression == testsupport::BmpCompression::kRle8 ? 8 : 4;
+    const gfx::Bitmap thumbnail =
+        gfx::LoadBmpThumbnail(Write("runs.bmp", testsupport::EncodeBmp(picture, layout)), {10, 10});
+    ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{10, 8}));
+    const gfx::Bitmap expected = Sampled(picture, {10, 8});
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(thumbnail.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+    }
+  }
   // The limit does not apply to uncompressed files, which are read only in part.
   const std::string plain = Write("plain.bmp", testsupport::EncodeBmp24(CodedPicture(9, 9)));
   EXPECT_EQ(gfx::LoadBmpThumbnail(plain, {3, 3}, 0).Pixel(1, 1), Code(4, 4));
+}
+
+TEST_F(ThumbnailTest, RunLengthFileDeclaringAHugePictureGivesItsSampledPixels) {
+  // 30000 x 30000 pixels from a 4 KB stream: up 1874 rows to row 28125 (the last sampled row
+  // of eight), right by 7 x 255 pixels, then a run of 200 across column 1875 (the first).
+  testsupport::BmpLayout layout;
+  layout.bitsPerPixel = 8;
+  layout.compression = testsupport::BmpCompression::kRle8;
+  layout.palette = {0x203040, 0x506070};
+  Bytes stream;
+  for (int i = 0; i < 1874; ++i) stream.insert(stream.end(), {0, 0});
+  for (int i = 0; i < 7; ++i) stream.insert(stream.end(), {0, 2, 255, 0});
+  stream.insert(stream.end(), {200, 1, 0, 1});
+  const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(
+      Write("huge-rle.bmp", testsupport::EncodeBmpWithData(layout, 30000, 30000, stream)), {8, 8});
+  ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{8, 8}));
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(thumbnail.Pixel(x, y), x == 0 && y == 7 ? 0x506070u : 0x203040u) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(ThumbnailTest, VeryWideRowsAreReadPixelByPixel) {
