@@ -51,8 +51,9 @@ void MouseRouter::Attach() {
 
 bool MouseRouter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    // The window gets the second press of a double click as a press too, followed by a
+    // double-click event, which is left alone so that every press counts once.
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:  // the second press of a double click
       Pressed(*static_cast<const QMouseEvent*>(event));
       break;
     case QEvent::MouseButtonRelease:
