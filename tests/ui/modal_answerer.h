@@ -26,7 +26,7 @@ struct SeenBox {
   int buttonCount = 0;
   bool okIsTheButton = false;
   bool closedByKey = false;  // the answering key closed the box
-  int textWidth = 0;  // the width of the label that shows the text
+  int textWidth = 0;         // the width of the label that shows the text
   QRect frame;
   QRect screen;
 };
