@@ -1,0 +1,20 @@
+# Installs the build into a scratch prefix and checks that the program, its desktop entry and
+# its icon arrive where a desktop looks for them.
+#   cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> -P install_check.cmake
+file(REMOVE_RECURSE "${SCRATCH}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${SCRATCH}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(path bin/kelvara share/applications/kelvara.desktop
+             share/icons/hicolor/scalable/apps/kelvara.svg)
+  if(NOT EXISTS "${SCRATCH}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+file(STRINGS "${SCRATCH}/share/applications/kelvara.desktop" exec REGEX "^Exec=kelvara$")
+if(NOT exec)
+  message(FATAL_ERROR "the desktop entry does not start kelvara")
+endif()
+file(REMOVE_RECURSE "${SCRATCH}")
