@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <algorithm>
 #include <iterator>
 
 #include "ui/anchor_layout.h"
@@ -69,6 +70,15 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text) {
 void MakeStatusLook(QLabel* label) {
   SetBackgroundColour(label, gfx::clGreen);
   SetTextColour(label, gfx::clYellow);
+}
+
+// Desktop labels size themselves to their text. The desktop's sans-serif is wider than the
+// font the window was laid out for, so a label keeps its designed left edge and height and takes
+// the width its text needs where that is more than the designed width; the anchors then move it
+// with that width.
+QRect FittedToText(const QLabel* label, QRect designed) {
+  designed.setWidth(std::max(designed.width(), label->sizeHint().width()));
+  return designed;
 }
 
 QFont DesktopSansSerif8pt() {
@@ -138,12 +148,12 @@ void TForm1::BuildControls() {
   Label2 = MakeLabel(client, "Label2", "Line color");
   SetBackgroundColour(Label2, gfx::clBlack);
   SetTextColour(Label2, gfx::clLime);
-  layout->Place(Label2, {484, 192, 46, 13}, kTopRight);
+  layout->Place(Label2, FittedToText(Label2, {484, 192, 46, 13}), kTopRight);
 
   Label1 = MakeLabel(client, "Label1", "Background");
   SetBackgroundColour(Label1, gfx::clWhite);
   SetTextColour(Label1, gfx::clLime);
-  layout->Place(Label1, {552, 192, 58, 13}, kTopRight);
+  layout->Place(Label1, FittedToText(Label1, {552, 192, 58, 13}), kTopRight);
 
   Button2 = MakeButton(client, "Button2", "New Map");
   SetTextColour(Button2, gfx::clBlack);
@@ -168,7 +178,7 @@ void TForm1::BuildControls() {
   Label3 = MakeLabel(client, "Label3", "Ready to save");
   MakeStatusLook(Label3);
   Label3->hide();
-  layout->Place(Label3, {484, 314, 69, 13}, kRightBottom);
+  layout->Place(Label3, FittedToText(Label3, {484, 314, 69, 13}), kRightBottom);
 
   Button4 = MakeButton(client, "Button4", "Save");
   layout->Place(Button4, {570, 314, 41, 41}, kRightBottom);
@@ -179,7 +189,7 @@ void TForm1::BuildControls() {
   layout->Place(UpDown1, {517, 334, 15, 21}, kRightBottom);
 
   Label4 = MakeLabel(client, "Label4", "page");
-  layout->Place(Label4, {540, 338, 24, 13}, kRightBottom);
+  layout->Place(Label4, FittedToText(Label4, {540, 338, 24, 13}), kRightBottom);
 
   Panel1 = Named(new QFrame(client), "Panel1");
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -191,7 +201,7 @@ void TForm1::BuildControls() {
   UpDown2 = Named(new UpDown(Panel1, Edit3, 1, 9, 5), "UpDown2");
   panelLayout->Place(UpDown2, {41, 4, 15, 21}, kRightBottom);
   Label5 = MakeLabel(Panel1, "Label5", "Threshold");
-  panelLayout->Place(Label5, {68, 8, 47, 13}, kRightBottom);
+  panelLayout->Place(Label5, FittedToText(Label5, {68, 8, 47, 13}), kRightBottom);
 
   Button5 = MakeButton(client, "Button5", "Help");
   layout->Place(Button5, {486, 402, 125, 21}, kRightBottom);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 
 #include "gfx/bitmap.h"
@@ -58,6 +59,7 @@ class MainWindowTest : public QObject {
   void controlsKeepTheirAnchoredEdges_data();
   void controlsKeepTheirAnchoredEdges();
   void windowNeverShrinksBelowItsStartingSize();
+  void labelsShowTheirWholeText();
   void menuHasItsItemsAndShortcuts();
   void tabStopsInOrder();
   void deleteRunsEraseWhereverTheFocusIs_data();
@@ -246,6 +248,13 @@ void MainWindowTest::controlsKeepTheirAnchoredEdges() {
   QFETCH(QRect, grown);
   auto* control = Form().findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
   QVERIFY(control != nullptr);
+  // Labels other than the two centred ones are as wide as their text needs, at least as designed.
+  auto* label = qobject_cast<QLabel*>(control);
+  if (label != nullptr && label != Form().Label6 && label != Form().Label7) {
+    const int width = std::max(start.width(), label->sizeHint().width());
+    start.setWidth(width);
+    grown.setWidth(width);
+  }
   QCOMPARE(control->geometry(), start);
   Form().resize(Form().size() + QSize(100, 60));
   QTRY_COMPARE(Form().centralWidget()->size(), QSize(717, 494));
@@ -258,6 +267,29 @@ void MainWindowTest::windowNeverShrinksBelowItsStartingSize() {
   QTRY_COMPARE(Form().size(), start);
   QCOMPARE(Form().centralWidget()->size(), QSize(617, 434));
   QCOMPARE(Form().Image1->geometry(), QRect(0, 0, 447, 434));
+}
+
+void MainWindowTest::labelsShowTheirWholeText() {
+  // The desktop font is wider than the one the window was laid out for; no label may cut its
+  // text short, at the start or after the anchors have moved it.
+  const auto check = [this] {
+    const QList<QLabel*> labels = Form().findChildren<QLabel*>();
+    QCOMPARE(labels.size(), qsizetype{7});
+    for (const QLabel* label : labels) {
+      QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+      QVERIFY2(label->sizeHint().height() <= label->height(), qPrintable(label->objectName()));
+    }
+    // Widened labels still leave their neighbours to the right alone.
+    QVERIFY(Form().Label2->geometry().right() < Form().Label1->geometry().left());
+    QVERIFY(Form().Label3->geometry().right() < Form().Button4->geometry().left());
+    QVERIFY(Form().Label4->geometry().right() < Form().Button4->geometry().left());
+  };
+  check();
+  Form().resize(Form().size() + QSize(150, 90));
+  QTRY_COMPARE(Form().centralWidget()->size(), QSize(767, 524));
+  check();
+  QCOMPARE(Form().Label3->x(), 484 + 150);
+  QCOMPARE(Form().Label4->x(), 540 + 150);
 }
 
 void MainWindowTest::menuHasItsItemsAndShortcuts() {
