@@ -11,6 +11,7 @@
 #include "gfx/bmp_errors.h"
 #include "gfx/bmp_rle.h"
 #include "gfx/bmp_rows.h"
+#include "gfx/huge_pages.h"
 
 namespace gfx::bmp {
 namespace {
@@ -43,14 +44,16 @@ void DecodeUncompressed(Source& source, const Format& format, Bitmap& picture) {
 }  // namespace
 
 Bitmap DecodePixels(Source& source, const Format& format) {
-  if (format.compression != Compression::kNone) {
-    Bitmap picture(format.width, format.height, format.palette[0]);
-    DecodeRle(source, format, picture);
-    return picture;
-  }
-  if (!format.PixelArrayFits(source.Size())) throw StreamReadError();
+  const bool compressed = format.compression != Compression::kNone;
+  if (!compressed && !format.PixelArrayFits(source.Size())) throw StreamReadError();
   Bitmap picture = Bitmap::Uninitialised(format.width, format.height);
-  DecodeUncompressed(source, format, picture);
+  PreferHugePages(picture.Data(), picture.PixelCount() * sizeof(Colour));
+  if (compressed) {
+    std::fill_n(picture.Data(), picture.PixelCount(), format.palette[0]);
+    DecodeRle(source, format, picture);
+  } else {
+    DecodeUncompressed(source, format, picture);
+  }
   return picture;
 }
 

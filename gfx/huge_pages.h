@@ -1,0 +1,14 @@
+// A hint for large pixel buffers that are about to be written for the first time.
+#pragma once
+
+#include <cstddef>
+
+namespace gfx {
+
+// Asks the system to back the whole pages inside [start, start + bytes) with huge pages when it
+// first touches them. On virtual machines a page fault can cost several microseconds, so a
+// 400 MB picture in 4 KB pages spends most of its load time faulting; 2 MB pages need 512
+// times fewer faults. Only a hint: it changes no contents and may be ignored.
+void PreferHugePages(void* start, std::size_t bytes);
+
+}  // namespace gfx
