@@ -1,0 +1,520 @@
+// End-to-end tests of the real main window under the offscreen platform, driven the way a user
+// drives it: mouse presses and releases sent to the window's native window at points mapped from
+// the control under them (so Qt's own routing and mouse grab decide who gets them), keys typed
+// into the focused edit box, and the file dialogs and boxes answered as they come up.
+//
+// The typical use runs from Load Picture to Save, and its page file is compared byte for byte
+// with the one a headless workspace writes for the same clicks. The failure paths (a damaged
+// picture, a page file that cannot be written, each reason a scan refuses to run) and clicks in
+// the part of the view added by enlarging the window follow.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/colour.h"
+#include "modal_answerer.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/fake_window_port.h"
+#include "ui/Un1Kelvara.h"
+#include "ui/picture_view.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+using uitest::ModalAnswerer;
+using workspace::MouseButton;
+using workspace::ShiftState;
+
+constexpr char kNotMapped[] = "Area not mapped yet";
+constexpr char kNoColours[] = "Click on pointer frame \n to define colors";
+constexpr char kNoBackground[] = "For new line color \n new background color \n must be defined";
+
+constexpr gfx::Colour kDarkGrey = 0x505050u;   // 3 * 80^2 = 19200 from black
+constexpr gfx::Colour kLightGrey = 0xA0A0A0u;  // 3 * 160^2 = 76800 from black
+
+// The scanned diagram of the typical use: 600 x 400, white paper, a black wave 3 rows thick
+// whose top row is WaveRow(x), dark grey pixels just above it in every fourth column and light
+// grey ones just below it in every third. With the threshold factor 3 (threshold 58522) the dark
+// grey counts as line and the light grey does not; with the factor 5 both would. Black specks
+// at rows 10 and 300 lie outside the band the borders draw.
+constexpr int kWaveWidth = 600;
+constexpr int kWaveHeight = 400;
+
+int WaveRow(int x) { return 120 + static_cast<int>(std::lround(60.0 * std::sin(x / 70.0))); }
+
+gfx::Bitmap WavePage() {
+  gfx::Bitmap page(kWaveWidth, kWaveHeight, gfx::clWhite);
+  for (int x = 0; x < kWaveWidth; ++x) {
+    const int top = WaveRow(x);
+    for (int t = 0; t < 3; ++t) page.SetPixel(x, top + t, gfx::clBlack);
+    if (x % 4 == 0) page.SetPixel(x, top - 1, kDarkGrey);
+    if (x % 3 == 0) page.SetPixel(x, top + 3, kLightGrey);
+    if (x % 50 == 0) {
+      page.SetPixel(x, 10, gfx::clBlack);
+      page.SetPixel(x, 300, gfx::clBlack);
+    }
+  }
+  return page;
+}
+
+// Border points of the typical use, in view coordinates of the 447 x 434 view: the top border
+// above the wave (picture rows 23 to 32), the bottom border below it (rows 230 to 239).
+struct ViewPoint {
+  int X;
+  int Y;
+  bool shift;
+};
+const ViewPoint kBorderPoints[] = {
+    {10, 30, false},  {10, 255, true},  {150, 25, false}, {200, 260, true},
+    {300, 35, false}, {446, 250, true}, {446, 30, false},
+};
+
+std::vector<char> FileBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return {bytes.begin(), bytes.end()};
+}
+
+bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+  return a.Dimensions() == b.Dimensions() &&
+         std::memcmp(a.Data(), b.Data(), a.PixelCount() * sizeof(gfx::Colour)) == 0;
+}
+
+// The first pixel of the pointer frame as shown whose colour is `colour`, searched row by row.
+std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
+  const QImage& image = frame.ViewImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) return QPoint(x, y);
+  return std::nullopt;
+}
+
+// What a failed command must leave as it was.
+struct Snapshot {
+  explicit Snapshot(ui::TForm1& form)
+      : src(form.Work().SrcBitmap),
+        display(form.Work().DisplayCopy),
+        view(form.Image1->ViewImage().copy()),
+        frame(form.Image2->ViewImage().copy()),
+        top(form.Work().TopBorder),
+        bottom(form.Work().BottomBorder) {
+    const workspace::Workspace& w = form.Work();
+    fields = {w.PicWidth,    w.PicHeight, w.ViewWidth,   w.ViewHeight,    w.StepX,
+              w.SampleCount, w.TopLastX,  w.BottomLastX, w.PictureLoaded, w.MapMode};
+  }
+  gfx::Bitmap src;
+  gfx::Bitmap display;
+  QImage view;
+  QImage frame;
+  std::vector<int> top;
+  std::vector<int> bottom;
+  std::vector<int> fields;
+};
+
+void ExpectUnchanged(ui::TForm1& form, const Snapshot& before) {
+  const Snapshot after(form);
+  QVERIFY(SamePixels(after.src, before.src));
+  QVERIFY(SamePixels(after.display, before.display));
+  QCOMPARE(after.view, before.view);
+  QCOMPARE(after.frame, before.frame);
+  QCOMPARE(after.top, before.top);
+  QCOMPARE(after.bottom, before.bottom);
+  QCOMPARE(after.fields, before.fields);
+}
+
+}  // namespace
+
+class EndToEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void typicalUseSavesThePageTheWorkspaceComputes();
+  void damagedPictureKeepsThePreviousOne_data();
+  void damagedPictureKeepsThePreviousOne();
+  void unwritablePageKeepsThePageNumber_data();
+  void unwritablePageKeepsThePageNumber();
+  void scanSaysWhatIsMissing();
+  void clicksInTheViewAddedByEnlargingTheWindow();
+
+ private:
+  ui::TForm1& Form() { return *form_; }
+  workspace::Workspace& Work() { return form_->Work(); }
+  QString WritePicture(const QString& name, const gfx::Bitmap& picture);
+  QString WriteBytes(const QString& name, const QByteArray& bytes);
+  // Presses and releases `button` at `at` of `target`, through the window.
+  void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void ClickButton(QPushButton* button) { Click(button, button->rect().center()); }
+  // Load Picture with the dialog answered with `path`; the boxes shown are left in `answerer`.
+  void LoadPicture(const QString& path, ModalAnswerer& answerer);
+  void LoadPicture(const QString& path);
+  // Options > Color difference from the menu bar, then `text` typed as the threshold factor.
+  void TypeThresholdFactor(const QString& text);
+  // Replaces the text of `edit` by `text`, typed after clicking into it.
+  void Type(QLineEdit* edit, const QString& text);
+  // Gives the main window its activation back, as the desktop does when a dialog closes.
+  void ActivateForm();
+
+  std::unique_ptr<ui::TForm1> form_;
+  QTemporaryDir dir_;
+};
+
+void EndToEndTest::init() {
+  QVERIFY(dir_.isValid());
+  form_ = std::make_unique<ui::TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void EndToEndTest::cleanup() { form_.reset(); }
+
+QString EndToEndTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
+  const QString path = dir_.filePath(name);
+  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
+                              testsupport::EncodeBmp24(picture));
+  return path;
+}
+
+QString EndToEndTest::WriteBytes(const QString& name, const QByteArray& bytes) {
+  const QString path = dir_.filePath(name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+  return path;
+}
+
+void EndToEndTest::Click(QWidget* target, QPoint at, Qt::MouseButton button,
+                         Qt::KeyboardModifiers modifiers) {
+  const QPoint point = target->mapTo(form_.get(), at);
+  QTest::mousePress(Form().windowHandle(), button, modifiers, point);
+  QTest::mouseRelease(Form().windowHandle(), button, modifiers, point);
+}
+
+void EndToEndTest::LoadPicture(const QString& path, ModalAnswerer& answerer) {
+  answerer.fileAnswers = {path};
+  ClickButton(Form().Button1);
+  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+  ActivateForm();
+}
+
+void EndToEndTest::LoadPicture(const QString& path) {
+  ModalAnswerer answerer;
+  LoadPicture(path, answerer);
+  QVERIFY(answerer.boxes.empty());
+}
+
+void EndToEndTest::TypeThresholdFactor(const QString& text) {
+  QMenuBar* bar = Form().menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(Form().Options1->menuAction()).center());
+  QMenu* menu = Form().Options1;
+  QTRY_VERIFY(menu->isVisible() && menu->windowHandle() != nullptr);
+  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                    menu->actionGeometry(Form().Colordifference1).center());
+  QTRY_VERIFY(Form().Panel1->isVisible());
+  ActivateForm();
+  Type(Form().Edit3, text);
+}
+
+void EndToEndTest::Type(QLineEdit* edit, const QString& text) {
+  Click(edit, edit->rect().center());
+  QTRY_COMPARE(QApplication::focusWidget(), edit);
+  QTest::keyClick(edit, Qt::Key_End);
+  while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, text);
+}
+
+void EndToEndTest::ActivateForm() {
+  Form().activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+}
+
+void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
+  ui::TForm1& f = Form();
+  const QString picture = WritePicture("wave.bmp", WavePage());
+  QCOMPARE(f.Image1->size(), QSize(447, 434));
+
+  LoadPicture(picture);
+  QCOMPARE(Work().PicWidth, kWaveWidth);
+  QCOMPARE(Work().PicHeight, kWaveHeight);
+
+  // The pointer square (10 x 10 at the track bar's 5) a few rows above the wave's crest at
+  // column 300: view (224, Y) maps to picture column 300.
+  const int crest = WaveRow(300) - 4;
+  const QPoint pointer(224, (crest * 434 + 399) / 400);
+  Click(f.Image1, pointer, Qt::RightButton);
+  QCOMPARE(Work().PointerPos, (gfx::Point{300, crest}));
+
+  TypeThresholdFactor("3");
+  QCOMPARE(f.Edit3->text(), QStringLiteral("3"));
+
+  // The user sees the line and the paper in the frame and clicks them.
+  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  QVERIFY(line && paper);
+  Click(f.Image2, *line, Qt::LeftButton);
+  Click(f.Image2, *paper, Qt::RightButton);
+  QCOMPARE(Work().Threshold, 3 * 195075 / 10);
+  QVERIFY(!Work().NoColors && !Work().NeedBackground);
+
+  ClickButton(f.Button2);
+  QVERIFY(Work().MapMode);
+  for (const ViewPoint& p : kBorderPoints)
+    Click(f.Image1, {p.X, p.Y}, Qt::LeftButton, p.shift ? Qt::ShiftModifier : Qt::NoModifier);
+  QVERIFY(Work().TopDefined && Work().BottomDefined);
+  QVERIFY(f.Label6->isVisible() && f.Label7->isVisible());
+
+  {
+    ModalAnswerer answerer;
+    ClickButton(f.Button3);
+    QVERIFY(answerer.boxes.empty());
+  }
+  QVERIFY(f.Label3->isVisible());
+  // Column 300 holds the wave's rows and, factor 3, the dark grey pixel above it.
+  const int top = WaveRow(300);
+  const long double expected = ((1.0L - (top - 1) / 400.0L) + (1.0L - top / 400.0L) +
+                                (1.0L - (top + 1) / 400.0L) + (1.0L - (top + 2) / 400.0L)) /
+                               4;
+  QVERIFY(std::fabs(Work().Values[300] - static_cast<float>(expected)) < 1e-5f);
+  QVERIFY(FramePixelOf(*f.Image1, qRgb(0, 255, 0)).has_value());  // the lime curve is shown
+
+  const QString saved = dir_.filePath("window.ddp");
+  {
+    ModalAnswerer answerer;
+    answerer.fileAnswers = {saved};
+    ClickButton(f.Button4);
+    QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+    QCOMPARE(answerer.fileDialogs[0].typedName, QStringLiteral("Page1"));
+    QVERIFY(answerer.boxes.empty());
+  }
+  QCOMPARE(f.Edit1->text(), QStringLiteral("2"));
+
+  // The same clicks, in the same view coordinates, on a headless workspace.
+  testsupport::FakeWindowPort port;
+  port.image1Client = {447, 434};
+  port.upDown2 = 3;
+  const std::string headless = QFile::encodeName(dir_.filePath("headless.ddp")).toStdString();
+  port.openAnswers = {QFile::encodeName(picture).toStdString()};
+  port.saveAnswers = {headless};
+  workspace::Workspace ws(port);
+  ws.N2Click();
+  ws.Image1MouseUp(MouseButton::Right, {}, pointer.x(), pointer.y());
+  ws.Image2MouseUp(MouseButton::Left, {}, line->x(), line->y());
+  ws.Image2MouseUp(MouseButton::Right, {}, paper->x(), paper->y());
+  ws.Grid1Click();
+  for (const ViewPoint& p : kBorderPoints)
+    ws.Image1MouseDown(MouseButton::Left, ShiftState{p.shift, false, false}, p.X, p.Y);
+  ws.Scan1Click();
+  ws.Save1Click();
+  QVERIFY(port.messages.empty());
+
+  const std::vector<char> written = FileBytes(saved);
+  QVERIFY(written.size() > 600 * 3);
+  QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
+}
+
+void EndToEndTest::damagedPictureKeepsThePreviousOne_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("shown");
+  QByteArray garbage("BM");
+  for (int i = 0; i < 60; ++i) garbage.append(static_cast<char>(0xA5 ^ (i * 37)));
+  QTest::newRow("garbage header") << garbage << "Bitmap image is not valid.";
+  QTest::newRow("cut short") << QByteArray("BM\x10\x00\x00", 5) << "Stream read error.";
+}
+
+void EndToEndTest::damagedPictureKeepsThePreviousOne() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, shown);
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  Click(f.Image1, {224, 60}, Qt::RightButton);
+  ClickButton(f.Button2);
+  Click(f.Image1, {20, 30});
+  Click(f.Image1, {300, 40});
+  Click(f.Image1, {40, 250}, Qt::LeftButton, Qt::ShiftModifier);
+  const Snapshot before(f);
+  QVERIFY(FramePixelOf(*f.Image1, qRgb(0, 0x80, 0)).has_value());  // a green border is shown
+
+  const QString damaged = WriteBytes("damaged.bmp", bytes);
+  QVERIFY(!damaged.isEmpty());
+  ModalAnswerer answerer;
+  LoadPicture(damaged, answerer);
+  QCOMPARE(answerer.boxes.size(), std::size_t{1});
+  QCOMPARE(answerer.boxes[0].text, shown);
+  QCOMPARE(answerer.boxes[0].title, QStringLiteral("Kelvara 1.1"));
+  QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+  ExpectUnchanged(f, before);
+
+  // The workspace goes on from where it was: the next point continues the top border.
+  Click(f.Image1, {446, 50});
+  QCOMPARE(Work().TopLastX, 446 * kWaveWidth / 447);
+}
+
+void EndToEndTest::unwritablePageKeepsThePageNumber_data() {
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("no such folder") << "missing/page.ddp"
+                                  << "Cannot create file %1: No such file or directory.";
+  // The save dialog adds its default extension to a name without one, so the full device is
+  // reached through a link that has one.
+  QTest::newRow("full disk") << "full.ddp"
+                             << "Cannot write file %1: No space left on device.";
+}
+
+void EndToEndTest::unwritablePageKeepsThePageNumber() {
+  QFETCH(QString, target);
+  QFETCH(QString, shown);
+  const QString path = dir_.filePath(target);
+  if (target == QLatin1String("full.ddp")) QVERIFY(QFile::link("/dev/full", path));
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  Type(f.Edit1, "7");
+
+  {
+    ModalAnswerer answerer;
+    answerer.fileAnswers = {path};
+    ClickButton(f.Button4);
+    QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+    QCOMPARE(answerer.fileDialogs[0].typedName, QStringLiteral("Page7"));
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QCOMPARE(answerer.boxes[0].text, shown.arg(path));
+    QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+  }
+  ActivateForm();
+  QCOMPARE(f.Edit1->text(), QStringLiteral("7"));
+
+  // The same page can then be saved where it can be written.
+  ModalAnswerer answerer;
+  answerer.fileAnswers = {dir_.filePath("page.ddp")};
+  ClickButton(f.Button4);
+  QCOMPARE(answerer.fileDialogs.at(0).typedName, QStringLiteral("Page7"));
+  QVERIFY(answerer.boxes.empty());
+  QCOMPARE(FileBytes(dir_.filePath("page.ddp")).at(0), '7');
+  QCOMPARE(f.Edit1->text(), QStringLiteral("8"));
+}
+
+void EndToEndTest::scanSaysWhatIsMissing() {
+  ui::TForm1& f = Form();
+  // Each step brings the scan one precondition further; the last one lets it run.
+  const auto scanShows = [&](const char* text) {
+    ModalAnswerer answerer;
+    ClickButton(f.Button3);
+    if (text == nullptr) {
+      QVERIFY(answerer.boxes.empty());
+      return;
+    }
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QCOMPARE(answerer.boxes[0].text, QString::fromLatin1(text));
+    QCOMPARE(answerer.boxes[0].title, QStringLiteral("Kelvara 1.1"));
+    QCOMPARE(answerer.boxes[0].icon, QMessageBox::NoIcon);
+    QVERIFY(answerer.boxes[0].okIsTheButton);
+    QVERIFY(!f.Label3->isVisible());
+    ActivateForm();
+    QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+  };
+  QCOMPARE(QString(kNoBackground).count('\n'), 2);  // real line breaks, not a backslash and n
+
+  scanShows(kNotMapped);
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  scanShows(kNotMapped);
+  ClickButton(f.Button2);
+  Click(f.Image1, {20, 30});
+  scanShows(kNotMapped);  // the bottom border is still missing
+  Click(f.Image1, {20, 250}, Qt::LeftButton, Qt::ShiftModifier);
+  scanShows(kNoColours);
+  Click(f.Image1, {224, 61}, Qt::RightButton);
+  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  QVERIFY(line && paper);
+  Click(f.Image2, *line);
+  scanShows(kNoBackground);
+  Click(f.Image2, *paper, Qt::RightButton);
+  scanShows(nullptr);
+  QVERIFY(f.Label3->isVisible());
+}
+
+void EndToEndTest::clicksInTheViewAddedByEnlargingTheWindow() {
+  ui::TForm1& f = Form();
+  // Cream paper, so that the frame's white off the picture stands out, with a black line in
+  // rows 100 to 102.
+  constexpr gfx::Colour kCream = gfx::MakeColour(255, 255, 192);
+  gfx::Bitmap page(300, 200, kCream);
+  for (int x = 0; x < 300; ++x)
+    for (int y = 100; y < 103; ++y) page.SetPixel(x, y, gfx::clBlack);
+  LoadPicture(WritePicture("line.bmp", page));
+
+  f.resize(f.size() + QSize(200, 150));
+  QTRY_COMPARE(f.Image1->size(), QSize(647, 584));
+  QCOMPARE(f.Image1->ViewImage().size(), QSize(647, 584));
+  QCOMPARE(Work().ViewWidth, 447);
+  f.TrackBar1->setValue(80);  // an 80-pixel square
+
+  // A square straddling the right edge: columns 260 to 339, rows 50 to 129. The frame shows the
+  // picture in its left half and white in its right half.
+  Click(f.Image1, {388, 109}, Qt::RightButton);
+  QCOMPARE(Work().PointerPos, (gfx::Point{260, 50}));
+  const QImage& frame = f.Image2->ViewImage();
+  QCOMPARE(frame.pixel(10, 10), qRgb(255, 255, 192));
+  QCOMPARE(frame.pixel(10, 82), qRgb(0, 0, 0));
+  QCOMPARE(frame.pixel(120, 10), qRgb(255, 255, 255));
+  QCOMPARE(frame.pixel(120, 82), qRgb(255, 255, 255));
+  Click(f.Image2, {10, 82});
+  Click(f.Image2, {10, 10}, Qt::RightButton);
+  QCOMPARE(Work().Threshold, 5 * (255 * 255 + 255 * 255 + 192 * 192) / 10);
+
+  // In the added part: the square lies wholly beyond the picture and the frame is white.
+  Click(f.Image1, {600, 500}, Qt::RightButton);
+  QCOMPARE(Work().PointerPos, (gfx::Point{600 * 300 / 447, 500 * 200 / 434}));
+  QVERIFY(Work().PointerPos.x >= Work().PicWidth && Work().PointerPos.y >= Work().PicHeight);
+  const QImage white = [] {
+    QImage image(128, 128, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    return image;
+  }();
+  QCOMPARE(f.Image2->ViewImage(), white);
+
+  // Border points in the added part keep their full column and row; the arrays keep theirs.
+  ClickButton(f.Button2);
+  Click(f.Image1, {20, 60});
+  Click(f.Image1, {600, 70});
+  Click(f.Image1, {20, 300}, Qt::LeftButton, Qt::ShiftModifier);
+  Click(f.Image1, {620, 560}, Qt::LeftButton, Qt::ShiftModifier);
+  const workspace::Workspace& w = Work();
+  QCOMPARE(w.TopLastX, 600 * 300 / 447);
+  QCOMPARE(w.BottomLastX, 620 * 300 / 447);
+  QCOMPARE(w.BottomLastY, 560 * 200 / 434);
+  QCOMPARE(w.TopBorder.size(), std::size_t{300});
+  QCOMPARE(w.BottomBorder.size(), std::size_t{300});
+  const auto row = [](int lastX, int lastY, int x, int y, int i) {
+    return lastY + ((i - lastX) * (y - lastY)) / (x - lastX);
+  };
+  QCOMPARE(w.TopBorder[299], row(20 * 300 / 447, 60 * 200 / 434, 402, 32, 299));
+  QCOMPARE(w.BottomBorder[299], row(20 * 300 / 447, 300 * 200 / 434, 416, 258, 299));
+
+  ModalAnswerer answerer;
+  ClickButton(f.Button3);
+  QVERIFY(answerer.boxes.empty());
+  QVERIFY(f.Label3->isVisible());
+  const float lineHeight = static_cast<float>((0.5L + 0.495L + 0.49L) / 3);
+  QVERIFY(std::fabs(w.Values[150] - lineHeight) < 1e-5f);
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "end_to_end_test.moc"
