@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gfx/error.h"
+#include "gfx/huge_pages.h"
 
 namespace gfx {
 
@@ -15,6 +16,8 @@ Bitmap Bitmap::Uninitialised(int width, int height) {
   if (count > 0) {
     try {
       b.pixels_ = std::make_unique_for_overwrite<Colour[]>(count);
+      // Every large picture is written whole right after this (decoded, copied, filled).
+      PreferHugePages(b.pixels_.get(), count * sizeof(Colour));
     } catch (const std::bad_alloc&) {
       throw GraphicsError("Out of memory");
     }

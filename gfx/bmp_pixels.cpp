@@ -11,7 +11,6 @@
 #include "gfx/bmp_errors.h"
 #include "gfx/bmp_rle.h"
 #include "gfx/bmp_rows.h"
-#include "gfx/huge_pages.h"
 
 namespace gfx::bmp {
 namespace {
@@ -47,7 +46,6 @@ Bitmap DecodePixels(Source& source, const Format& format) {
   const bool compressed = format.compression != Compression::kNone;
   if (!compressed && !format.PixelArrayFits(source.Size())) throw StreamReadError();
   Bitmap picture = Bitmap::Uninitialised(format.width, format.height);
-  PreferHugePages(picture.Data(), picture.PixelCount() * sizeof(Colour));
   if (compressed) {
     std::fill_n(picture.Data(), picture.PixelCount(), format.palette[0]);
     DecodeRle(source, format, picture);
