@@ -1,0 +1,431 @@
+// Benchmarks of the real main window under the offscreen platform, on a 10000 x 10000 picture
+// against a 1000 x 1000 one: Load Picture (through the open dialog), New Map, one border point
+// (a press sent to the window as the desktop sends it, routed by Qt to the picture view), Scan,
+// Erase and one repaint of the picture view. The floors they are held against are measured
+// alongside: the decoder alone for a load, and a memcpy of the picture for New Map, Erase and the
+// redraw inside a scan. A scan on an empty band leaves only that redraw (and its curve); the
+// column reads of the full-height scan are also measured alone.
+//
+// The pictures are written once as 24-bit BMP files to a temporary folder. A load runs the real
+// open-picture dialog, answered from a zero-interval timer as soon as its event loop starts, so
+// the dialog's own cost is part of the figure; BM_OpenDialogCancelled gives that cost alone.
+//
+//   bench_window --benchmark_counters_tabular=true
+//
+// Peak memory has a mode of its own, since it must be the first load of a fresh process:
+//
+//   bench_window --peak-rss [picture.bmp]
+//
+// loads the picture (without one, a 10000 x 10000 picture written to a temporary folder first)
+// through the window and prints the resident memory before the load, the peak after it, and the
+// sizes of the source picture and the display copy.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gfx/bmp_decoder.h"
+#include "tests/support/bmp_writer.h"
+#include "ui/Un1Kelvara.h"
+#include "ui/picture_view.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+constexpr int kSmall = 1000;
+constexpr int kLarge = 10000;
+
+// A side x side page as a scanner gives it: white paper with a black wave a few pixels thick.
+// Rows are written one at a time, so writing the large file needs no picture in memory.
+void WritePage(const std::string& path, int side) {
+  std::vector<int> wave(static_cast<std::size_t>(side));
+  for (int x = 0; x < side; ++x)
+    wave[static_cast<std::size_t>(x)] =
+        side / 2 + static_cast<int>(side / 3.0 * std::sin(x * 6.283185307179586 / side));
+  const int thickness = std::max(3, side / 400);
+  const std::size_t stride = (static_cast<std::size_t>(side) * 3 + 3) / 4 * 4;
+  std::ofstream out(path, std::ios::binary);
+  const std::vector<std::uint8_t> headers = testsupport::EncodeBmpHeaders(
+      {}, side, side, static_cast<std::uint32_t>(stride * static_cast<std::size_t>(side)));
+  out.write(reinterpret_cast<const char*>(headers.data()),
+            static_cast<std::streamsize>(headers.size()));
+  std::vector<std::uint8_t> row(stride, 0);
+  for (int fileRow = 0; fileRow < side; ++fileRow) {
+    const int y = side - 1 - fileRow;  // bottom-up
+    for (int x = 0; x < side; ++x) {
+      const int d = y - wave[static_cast<std::size_t>(x)];
+      const std::uint8_t v = d >= 0 && d < thickness ? 0 : 255;
+      std::memset(&row[static_cast<std::size_t>(x) * 3], v, 3);
+    }
+    out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(stride));
+  }
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+// The temporary folder with the pictures, removed when the program ends.
+class PictureFolder {
+ public:
+  PictureFolder() {
+    std::random_device tag;
+    folder_ =
+        std::filesystem::temp_directory_path() / ("kelvara-bench-window-" + std::to_string(tag()));
+    std::filesystem::create_directories(folder_);
+  }
+  ~PictureFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  // The page of this side, written on first use.
+  const std::string& Page(int side) {
+    std::string& path = pages_[side];
+    if (path.empty()) {
+      path = (folder_ / ("page" + std::to_string(side) + ".bmp")).string();
+      WritePage(path, side);
+    }
+    return path;
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::map<int, std::string> pages_;
+};
+
+PictureFolder& Pictures() {
+  static PictureFolder folder;
+  return folder;
+}
+
+// Answers the next open-picture dialog with `path` (or cancels it when `path` is empty) as soon
+// as the dialog's event loop runs.
+void AnswerNextOpenDialog(const QString& path) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (path.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept() is protected
+    }
+    timer->deleteLater();
+  });
+  timer->start();
+}
+
+// Lets the window paint what the command marked for repainting.
+void Settle() { QApplication::processEvents(); }
+
+// The one main window of the benchmarks, shown at its starting size; main() closes it before
+// the application object goes.
+std::unique_ptr<ui::TForm1>& FormHolder() {
+  static std::unique_ptr<ui::TForm1> form;
+  return form;
+}
+
+ui::TForm1& Form() {
+  std::unique_ptr<ui::TForm1>& form = FormHolder();
+  if (!form) {
+    form = std::make_unique<ui::TForm1>();
+    form->show();
+    Settle();
+  }
+  return *form;
+}
+
+// Load Picture through the window with the dialog answered.
+void LoadThroughWindow(const std::string& path) {
+  AnswerNextOpenDialog(QString::fromStdString(path));
+  Form().N2Click();
+  Settle();
+}
+
+// Makes sure the window holds the page of `side`, freshly loaded when it held another.
+bool HoldPage(int side, benchmark::State& state) {
+  workspace::Workspace& w = Form().Work();
+  if (w.PicWidth != side) LoadThroughWindow(Pictures().Page(side));
+  if (w.PicWidth != side) {
+    state.SkipWithError("the picture did not load");
+    return false;
+  }
+  state.counters["picture_MB"] = static_cast<double>(w.SrcBitmap.PixelCount()) * 4 / 1e6;
+  return true;
+}
+
+// A left press and release at `viewPoint` of the picture view, sent to the native window as
+// the desktop sends them, so that Qt's own routing takes them to the view.
+void ClickView(QPoint viewPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  ui::TForm1& f = Form();
+  const QPoint at = f.Image1->mapTo(&f, viewPoint);
+  QWindow* window = f.windowHandle();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), QPointF(window->mapToGlobal(at)), Qt::LeftButton, held,
+                      modifiers);
+    QGuiApplication::sendEvent(window, &event);
+  }
+}
+
+// A picture point of a view point, as the workspace maps it.
+gfx::Point PicturePointOf(QPoint viewPoint) {
+  const workspace::Workspace& w = Form().Work();
+  return {viewPoint.x() * w.PicWidth / w.ViewWidth, viewPoint.y() * w.PicHeight / w.ViewHeight};
+}
+
+// Colours picked (black line on white paper) and a band mapped: over nearly the whole height,
+// so that a scan samples every column over its whole height, or empty, so that it reads no
+// pixel and does only its redraw and its curve.
+void PrepareScan(bool emptyBand = false) {
+  ui::TForm1& f = Form();
+  workspace::Workspace& w = f.Work();
+  w.LineR = w.LineG = w.LineB = 0;
+  w.Threshold = 97537;
+  w.NoColors = false;
+  w.NeedBackground = false;
+  f.Grid1Click();
+  ClickView({1, emptyBand ? 200 : 1});
+  ClickView({1, emptyBand ? 200 : 433}, Qt::ShiftModifier);
+  Settle();
+}
+
+void BM_Load(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const std::string& path = Pictures().Page(side);
+  for (auto _ : state) LoadThroughWindow(path);
+  if (Form().Work().PicWidth != side) state.SkipWithError("the picture did not load");
+  state.counters["picture_MB"] = static_cast<double>(side) * side * 4 / 1e6;
+}
+BENCHMARK(BM_Load)->ArgName("side")->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// The floor for a load: the decoder alone, from the page cache. A load builds the new picture
+// while the previous one is still held, so its pixels land in memory the process has not used
+// before; with keep_previous = 1 the decoder does the same, with 0 it gets back the memory it has
+// just released.
+void BM_DecoderAlone(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const bool keepPrevious = state.range(1) != 0;
+  const std::string& path = Pictures().Page(side);
+  gfx::Bitmap previous;
+  for (auto _ : state) {
+    gfx::Bitmap picture = gfx::LoadBmpFile(path);
+    benchmark::DoNotOptimize(picture.Data());
+    if (keepPrevious) previous = std::move(picture);
+  }
+}
+BENCHMARK(BM_DecoderAlone)
+    ->ArgNames({"side", "keep_previous"})
+    ->ArgsProduct({{kSmall, kLarge}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// What the open dialog costs by itself: opened and cancelled.
+void BM_OpenDialogCancelled(benchmark::State& state) {
+  for (auto _ : state) LoadThroughWindow("");
+}
+BENCHMARK(BM_OpenDialogCancelled)->Unit(benchmark::kMillisecond);
+
+void BM_NewMap(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  for (auto _ : state) {
+    Form().Grid1Click();
+    Settle();
+  }
+}
+BENCHMARK(BM_NewMap)->ArgName("side")->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+void BM_Erase(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  for (auto _ : state) {
+    Form().Erase1Click();
+    Settle();
+  }
+}
+BENCHMARK(BM_Erase)->ArgName("side")->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// The floor for New Map, Erase and the redraw in a scan: the picture's pixels copied between
+// the same two bitmaps that a redraw copies between.
+void BM_MemcpyPicture(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  workspace::Workspace& w = Form().Work();
+  const std::size_t bytes = w.SrcBitmap.PixelCount() * sizeof(gfx::Colour);
+  for (auto _ : state) {
+    std::memcpy(w.DisplayCopy.Data(), w.SrcBitmap.Data(), bytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyPicture)
+    ->ArgName("side")
+    ->Arg(kSmall)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond);
+
+// A top border point after New Map, clicked and painted. With same_view_points = 1 the segment
+// runs between the same view points on either picture, from (100, 300) to (150, 200), so on the
+// large picture it is ten times as long in picture pixels; with 0 it spans about the same picture
+// pixels on both, from (200, 600) to the view point nearest (700, 300).
+void BM_BorderPoint(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  if (!HoldPage(side, state)) return;
+  ui::TForm1& f = Form();
+  workspace::Workspace& w = f.Work();
+  f.Grid1Click();
+  Settle();
+  const bool sameViewPoints = state.range(1) != 0;
+  const gfx::Point last = sameViewPoints ? PicturePointOf({100, 300}) : gfx::Point{200, 600};
+  const QPoint click = sameViewPoints ? QPoint(150, 200)
+                                      : QPoint(700 * w.ViewWidth / side, 300 * w.ViewHeight / side);
+  for (auto _ : state) {
+    w.TopLastX = last.x;
+    w.TopLastY = last.y;
+    w.DisplayCanvas().MoveTo(last.x, last.y);
+    ClickView(click);
+    Settle();
+  }
+  const gfx::Point point = PicturePointOf(click);
+  if (w.TopLastX != point.x) state.SkipWithError("no border point");
+  state.counters["columns"] = point.x - last.x;
+  state.counters["rows"] = last.y - point.y;
+}
+BENCHMARK(BM_BorderPoint)
+    ->ArgNames({"side", "same_view_points"})
+    ->ArgsProduct({{kSmall, kLarge}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+// One repaint of the whole picture view.
+void BM_Repaint(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  for (auto _ : state) Form().Image1->repaint();
+}
+BENCHMARK(BM_Repaint)->ArgName("side")->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+
+// Scan with a band over the whole height: redraw, column reads, the curve, and the paint.
+void BM_Scan(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  PrepareScan();
+  for (auto _ : state) {
+    Form().Scan1Click();
+    Settle();
+  }
+  if (!Form().Label3->isVisible()) state.SkipWithError("the scan did not run");
+}
+BENCHMARK(BM_Scan)->ArgName("side")->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+// The same scan with an empty band: its redraw, the curve (along the bottom edge) and the paint.
+void BM_ScanEmptyBand(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  PrepareScan(true);
+  for (auto _ : state) {
+    Form().Scan1Click();
+    Settle();
+  }
+  if (!Form().Label3->isVisible()) state.SkipWithError("the scan did not run");
+}
+BENCHMARK(BM_ScanEmptyBand)
+    ->ArgName("side")
+    ->Arg(kSmall)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond);
+
+// The column reads of the full-height scan alone.
+void BM_ScanColumnsAlone(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  PrepareScan();
+  Form().Scan1Click();  // completes the borders
+  for (auto _ : state) {
+    Form().Work().ScanAllColumns();
+    benchmark::DoNotOptimize(Form().Work().Values.data());
+  }
+}
+BENCHMARK(BM_ScanColumnsAlone)
+    ->ArgName("side")
+    ->Arg(kSmall)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond);
+
+long ResidentKilobytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;  // kilobytes on Linux
+}
+
+// Loads one picture as the first of this process and reports the memory it took.
+int MeasurePeakMemory(std::string path) {
+  std::unique_ptr<PictureFolder> folder;
+  if (path.empty()) {
+    folder = std::make_unique<PictureFolder>();
+    path = folder->Page(kLarge);
+  }
+  ui::TForm1& f = Form();
+  const long baseline = ResidentKilobytes();
+  const long baselinePeak = PeakResidentKilobytes();
+  LoadThroughWindow(path);
+  const long peak = PeakResidentKilobytes();
+  const workspace::Workspace& w = f.Work();
+  if (!w.PictureLoaded) {
+    std::fprintf(stderr, "%s did not load\n", path.c_str());
+    return 1;
+  }
+  const double source = static_cast<double>(w.SrcBitmap.PixelCount()) * 4 / 1024;
+  const double display = static_cast<double>(w.DisplayCopy.PixelCount()) * 4 / 1024;
+  const double allowed = (source + display) * 1.10;
+  std::printf("picture                    %d x %d\n", w.PicWidth, w.PicHeight);
+  std::printf("resident before the load   %ld kB (peak so far %ld kB)\n", baseline, baselinePeak);
+  std::printf("peak resident after load   %ld kB\n", peak);
+  std::printf("resident after the load    %ld kB\n", ResidentKilobytes());
+  std::printf("source + display copy      %.0f kB + %.0f kB = %.0f kB\n", source, display,
+              source + display);
+  std::printf("peak - resident before     %ld kB, %.3f x (source + display copy)\n",
+              peak - baseline, static_cast<double>(peak - baseline) / (source + display));
+  std::printf("target (+10 %%)             %.0f kB: %s\n", allowed,
+              static_cast<double>(peak - baseline) <= allowed ? "met" : "NOT met");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  int result = 0;
+  if (argc >= 2 && std::strcmp(argv[1], "--peak-rss") == 0) {
+    result = MeasurePeakMemory(argc >= 3 ? argv[2] : "");
+  } else {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  FormHolder().reset();
+  return result;
+}
