@@ -42,7 +42,16 @@ void Canvas::NoteChange(const Rect& r) {
   if (!r.Empty()) changes_.push_back(r);
 }
 
-std::vector<Rect> Canvas::TakeChanges() { return std::exchange(changes_, {}); }
+std::vector<Rect> Canvas::TakeChanges() {
+  // Once the whole bitmap changed (a redraw), every other rectangle is inside it: a view would
+  // only recompute those parts twice.
+  const Rect whole = target_->Bounds();
+  if (std::find(changes_.begin(), changes_.end(), whole) != changes_.end()) {
+    changes_.clear();
+    return {whole};
+  }
+  return std::exchange(changes_, {});
+}
 
 void Canvas::LineTo(int x, int y) {
   const Point from = penPos_;

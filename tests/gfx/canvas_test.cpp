@@ -359,6 +359,21 @@ TEST(CanvasTest, LongLineIsRecordedAsStripsAlongIt) {
             (std::vector<Rect>{{9, 9, 73, 12}, {73, 9, 137, 12}, {137, 9, 152, 12}}));
 }
 
+TEST(CanvasTest, ChangesAfterAWholeRedrawAreTheWholeBitmapAlone) {
+  Bitmap b(300, 200, clWhite);
+  const Bitmap source(300, 200, clBlack);
+  Canvas c(b);
+  c.LineTo(200, 100);
+  c.Draw(0, 0, source);
+  c.SetPenWidth(4);
+  c.LineTo(20, 150);
+  EXPECT_EQ(c.TakeChanges(), (std::vector<Rect>{{0, 0, 300, 200}}));
+
+  c.Draw(-1, 0, source);  // not the whole bitmap: every change is kept
+  c.LineTo(0, 0);
+  EXPECT_GT(c.TakeChanges().size(), 1u);
+}
+
 TEST(CanvasTest, DrawCopiesUnscaledAndClipped) {
   Bitmap source(3, 2, clBlack);
   for (int y = 0; y < 2; ++y) {
