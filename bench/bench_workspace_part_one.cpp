@@ -19,39 +19,15 @@
 #include <string>
 #include <utility>
 
+#include "bench/quiet_window_port.h"
 #include "gfx/bitmap.h"
 #include "tests/support/bmp_writer.h"
-#include "workspace/window_port.h"
 #include "workspace/workspace.h"
 
 namespace {
 
-// A port that answers the open dialog with one path and otherwise does nothing.
-class BenchPort : public workspace::WindowPort {
- public:
-  std::optional<std::string> path;
-  int trackBar1 = 5;
-
-  std::optional<std::string> RunOpenPictureDialog() override { return std::exchange(path, {}); }
-  std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
-  void ShowMessage(const std::string&) override {}
-  void SetBusyCursor(bool) override {}
-  int TrackBar1Position() override { return trackBar1; }
-  int UpDown1Position() override { return 1; }
-  void SetUpDown1Position(int) override {}
-  int UpDown2Position() override { return 5; }
-  gfx::Size Image1ClientSize() override { return {1000, 1000}; }
-  void PictureViewReplaced() override {}
-  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
-    benchmark::DoNotOptimize(changed.data());
-  }
-  void PointerFrameChanged() override {}
-  void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
-  void SetLabelVisible(workspace::StatusLabel, bool) override {}
-};
-
 struct LoadedPicture {
-  BenchPort port;
+  bench::QuietWindowPort port;
   workspace::Workspace ws{port};
 };
 
@@ -69,7 +45,8 @@ std::unique_ptr<LoadedPicture> LoadPicture(int side) {
   testsupport::WriteFileBytes(path, testsupport::EncodeBmp24(picture));
 
   auto loaded = std::make_unique<LoadedPicture>();
-  loaded->port.path = path;
+  loaded->port.openAnswer = path;
+  loaded->port.image1Client = {1000, 1000};
   loaded->ws.N2Click();
   std::filesystem::remove_all(folder);
   return loaded;

@@ -14,33 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/quiet_window_port.h"
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
-#include "workspace/window_port.h"
 #include "workspace/workspace.h"
 
 namespace {
-
-// A window that shows nothing and answers every dialog with "cancelled".
-class QuietPort : public workspace::WindowPort {
- public:
-  std::optional<std::string> RunOpenPictureDialog() override { return std::nullopt; }
-  std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
-  void ShowMessage(const std::string&) override {}
-  void SetBusyCursor(bool) override {}
-  int TrackBar1Position() override { return 5; }
-  int UpDown1Position() override { return 1; }
-  void SetUpDown1Position(int) override {}
-  int UpDown2Position() override { return 5; }
-  gfx::Size Image1ClientSize() override { return {447, 434}; }
-  void PictureViewReplaced() override {}
-  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
-    benchmark::DoNotOptimize(changed.data());
-  }
-  void PointerFrameChanged() override {}
-  void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
-  void SetLabelVisible(workspace::StatusLabel, bool) override {}
-};
 
 constexpr int kLarge = 10000;
 constexpr gfx::Colour kInk = gfx::clBlack;
@@ -49,7 +28,7 @@ constexpr gfx::Colour kInk = gfx::clBlack;
 // on white paper, with a band over the whole height of every column. Only SrcBitmap is filled;
 // the scan does not read the display copy.
 struct ScanSetup {
-  QuietPort port;
+  bench::QuietWindowPort port;
   std::unique_ptr<workspace::Workspace> ws = std::make_unique<workspace::Workspace>(port);
 
   explicit ScanSetup(bool everyPixelIsInk) {
@@ -111,7 +90,7 @@ BENCHMARK(BM_BareColumnReads)
 // picture of side state.range(0) shown 1:1 after New Map.
 void BM_BorderPoint(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
-  QuietPort port;
+  bench::QuietWindowPort port;
   auto ws = std::make_unique<workspace::Workspace>(port);
   ws->DisplayCopy = gfx::Bitmap(side, side, gfx::clWhite);
   ws->PicWidth = ws->PicHeight = ws->ViewWidth = ws->ViewHeight = side;

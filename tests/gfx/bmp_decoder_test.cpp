@@ -18,6 +18,8 @@
 
 namespace {
 
+using testsupport::ErrorOf;
+
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::BmpCompression;
 using testsupport::BmpLayout;
@@ -53,16 +55,6 @@ void Set16(Bytes& b, std::size_t at, std::uint32_t v) {
 void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
   Set16(b, at, v & 0xFFFF);
   Set16(b, at + 2, v >> 16);
-}
-
-// The message of the GraphicsError that `load` throws, or "loaded" when it returns.
-std::string ErrorOf(const std::function<void()>& load) {
-  try {
-    load();
-  } catch (const gfx::GraphicsError& e) {
-    return e.what();
-  }
-  return "loaded";
 }
 
 std::string DecodeError(const Bytes& file, std::uint64_t limit = gfx::kDefaultPixelLimit) {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using testsupport::ErrorOf;
+
 using Bytes = std::vector<std::uint8_t>;
 
 class ThumbnailTest : public ::testing::Test {
@@ -37,15 +39,6 @@ class ThumbnailTest : public ::testing::Test {
  private:
   std::filesystem::path folder_;
 };
-
-std::string ErrorOf(const std::function<void()>& load) {
-  try {
-    load();
-  } catch (const gfx::GraphicsError& e) {
-    return e.what();
-  }
-  return "loaded";
-}
 
 // A colour that names its pixel: x in the low xBits bits, y above them.
 gfx::Colour Code(int x, int y, int xBits = 12) {

@@ -3,6 +3,8 @@
 // streams, short and over-long palettes and a gap before the pixel data.
 #include "tests/support/bmp_samples.h"
 
+#include "gfx/error.h"
+
 namespace testsupport {
 namespace {
 
@@ -142,6 +144,15 @@ std::vector<BmpSample> BmpSamples() {
   };
   for (BmpSample& s : samples) s.file = EncodeBmp(s.picture, s.layout);
   return samples;
+}
+
+std::string ErrorOf(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const gfx::GraphicsError& e) {
+    return e.what();
+  }
+  return "loaded";
 }
 
 }  // namespace testsupport

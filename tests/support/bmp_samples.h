@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,8 @@ gfx::Bitmap DistinctColourPicture(int width, int height);
 // A picture of `colours` different colours, arranged so that rows hold both runs of one colour
 // and stretches where every pixel differs from the next.
 gfx::Bitmap FewColourPicture(int width, int height, int colours);
+
+// The message of the GraphicsError that `load` throws, or "loaded" when it returns.
+std::string ErrorOf(const std::function<void()>& load);
 
 }  // namespace testsupport

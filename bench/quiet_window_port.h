@@ -1,0 +1,42 @@
+// A window port for benchmarks: it shows nothing, records nothing (so long runs do not grow),
+// answers the open dialog once with `openAnswer` and every other dialog with "cancelled".
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "workspace/window_port.h"
+
+namespace bench {
+
+class QuietWindowPort : public workspace::WindowPort {
+ public:
+  std::optional<std::string> openAnswer;
+  int trackBar1 = 5;
+  gfx::Size image1Client{447, 434};
+
+  std::optional<std::string> RunOpenPictureDialog() override {
+    return std::exchange(openAnswer, {});
+  }
+  std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
+  void ShowMessage(const std::string&) override {}
+  void SetBusyCursor(bool) override {}
+  int TrackBar1Position() override { return trackBar1; }
+  int UpDown1Position() override { return 1; }
+  void SetUpDown1Position(int) override {}
+  int UpDown2Position() override { return 5; }
+  gfx::Size Image1ClientSize() override { return image1Client; }
+  void PictureViewReplaced() override {}
+  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
+    benchmark::DoNotOptimize(changed.data());
+  }
+  void PointerFrameChanged() override {}
+  void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
+  void SetLabelVisible(workspace::StatusLabel, bool) override {}
+};
+
+}  // namespace bench
