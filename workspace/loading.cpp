@@ -21,7 +21,12 @@ void Workspace::N2Click() {
   if (!path) return;
 
   gfx::Bitmap loaded = gfx::LoadBmpFile(*path);
-  gfx::Bitmap display(loaded);
+  // A picture of the previous size (the next page of a diagram, say) is copied into the display
+  // copy's own pixels later, which cannot fail; any other needs new pixels before anything
+  // changes.
+  const bool reuseDisplay = DisplayCopy.Dimensions() == loaded.Dimensions();
+  std::optional<gfx::Bitmap> display;
+  if (!reuseDisplay) display.emplace(loaded);
   // One entry per column; the border commands fill them.
   std::vector<int> top(static_cast<std::size_t>(loaded.Width()));
   std::vector<int> bottom(static_cast<std::size_t>(loaded.Width()));
@@ -38,7 +43,11 @@ void Workspace::N2Click() {
   StepX = std::max(1, PicWidth / 500);
   SampleCount = PicWidth / StepX;
   CopyPointerFrame();
-  DisplayCopy = std::move(display);
+  if (reuseDisplay) {
+    DisplayCopy = SrcBitmap;
+  } else {
+    DisplayCopy = std::move(*display);
+  }
   displayCanvas_ = gfx::Canvas(DisplayCopy);
   TopBorder = std::move(top);
   BottomBorder = std::move(bottom);
