@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "gfx/stretch.h"
 
@@ -25,6 +28,54 @@ QRgb ToQRgb(gfx::Colour c) {
 }
 
 QRect ToQRect(const gfx::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// Below this many source pixels read, a second thread costs more than it saves.
+constexpr double kParallelSourcePixels = 8e6;
+
+// StretchCopy of the view pixels in `region`. A region that reads a large part of a huge picture
+// (a load, New Map, a scan's redraw) is split into bands of rows computed side by side; the
+// bands write disjoint rows and all are finished before this returns.
+void StretchRegion(gfx::Bitmap& view, const gfx::Bitmap& picture, const gfx::Rect& region) {
+  const gfx::Rect whole = view.Bounds();
+  const gfx::Rect source = picture.Bounds();
+  const double sourcePerViewPixel =
+      static_cast<double>(picture.PixelCount()) / static_cast<double>(view.PixelCount());
+  const double sourceRead =
+      static_cast<double>(region.Width()) * region.Height() * sourcePerViewPixel;
+  const int bands = std::min<int>(
+      {static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 4, region.Height()});
+  if (sourceRead < kParallelSourcePixels || bands < 2) {
+    gfx::StretchCopy(view, whole, picture, source, region);
+    return;
+  }
+  // A failure in a band (out of memory) is carried back and raised here, after every band ended.
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+  {
+    std::vector<std::jthread> helpers;
+    for (int b = 1; b < bands; ++b) {
+      const gfx::Rect band{region.left, region.top + region.Height() * b / bands, region.right,
+                           region.top + region.Height() * (b + 1) / bands};
+      helpers.emplace_back(
+          [&view, &picture, whole, source, band, &failure = failures[static_cast<std::size_t>(b)]] {
+            try {
+              gfx::StretchCopy(view, whole, picture, source, band);
+            } catch (...) {
+              failure = std::current_exception();
+            }
+          });
+    }
+    const gfx::Rect first{region.left, region.top, region.right,
+                          region.top + region.Height() / bands};
+    try {
+      gfx::StretchCopy(view, whole, picture, source, first);
+    } catch (...) {
+      failures[0] = std::current_exception();
+    }
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
 
 }  // namespace
 
@@ -52,7 +103,7 @@ void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
   for (const gfx::Rect& r : changed) {
     const gfx::Rect dest = gfx::Intersect(gfx::DestPixelsCovering(view, source, r), view);
     if (dest.Empty()) continue;
-    gfx::StretchCopy(stretched_, view, *picture_, source, dest);
+    StretchRegion(stretched_, *picture_, dest);
     ConvertToViewImage(dest);
     update(ToQRect(dest));
   }
@@ -93,7 +144,7 @@ void PictureView::RecomputeAll() {
   }
   shownSize_ = picture_->Dimensions();
   const gfx::Rect view = stretched_.Bounds();
-  gfx::StretchCopy(stretched_, view, *picture_, picture_->Bounds(), view);
+  StretchRegion(stretched_, *picture_, view);
   ConvertToViewImage(view);
 }
 

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <cstdint>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/stretch.h"
 
 namespace {
 
@@ -138,6 +140,22 @@ TEST(PictureViewTest, ResizingRestretchesFromThePicture) {
     // View row 0 ANDs picture rows 0 and 1, so white & red shows red.
     return x / 2 == 2 && y == 0 ? kRed : gfx::clWhite;
   });
+}
+
+TEST(PictureViewTest, AHugeReductionSplitIntoBandsEqualsOneStretch) {
+  // Big enough that the view computes it in bands of rows side by side.
+  Bitmap picture = Bitmap::Uninitialised(4001, 3001);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < picture.PixelCount(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    picture.Data()[i] = (state >> 8) | 0x00F0F0F0u;  // light, so AND keeps some variety
+  }
+  ShownView shown(97, 61);
+  shown.view.SetPicture(&picture);
+
+  Bitmap expected(97, 61, gfx::clBlack);
+  gfx::StretchCopy(expected, expected.Bounds(), picture, picture.Bounds(), expected.Bounds());
+  ExpectViewPixels(shown.view, [&](int x, int y) { return expected.Pixel(x, y); });
 }
 
 TEST(PictureViewTest, NoPictureShowsTheWindowColour) {
