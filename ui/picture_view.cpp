@@ -42,12 +42,13 @@ void StretchRegion(gfx::Bitmap& view, const gfx::Bitmap& picture, const gfx::Rec
       static_cast<double>(picture.PixelCount()) / static_cast<double>(view.PixelCount());
   const double sourceRead =
       static_cast<double>(region.Width()) * region.Height() * sourcePerViewPixel;
-  const int bands = std::min<int>(
-      {static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 4, region.Height()});
-  if (sourceRead < kParallelSourcePixels || bands < 2) {
+  if (sourceRead < kParallelSourcePixels || region.Height() < 2) {
     gfx::StretchCopy(view, whole, picture, source, region);
     return;
   }
+  // Asking the system costs a file read, so it is asked once.
+  static const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int bands = std::min({processors, 4, region.Height()});
   // A failure in a band (out of memory) is carried back and raised here, after every band ended.
   std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
   {
