@@ -1,3 +1,4 @@
+// Allocating, filling and copying bitmap pixels; allocation failures become "Out of memory".
 #include "gfx/bitmap.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The overflow-free integer helpers, and the workspace's view-to-picture point and pointer
+// square size built on them.
 #include "workspace/picture_point.h"
 
 #include <limits>
