@@ -14,6 +14,12 @@ namespace ui {
 
 QColor ToQColor(gfx::Colour colour);
 
+// The opaque Qt pixel 0xFFRRGGBB of a colour value, whatever the value's top byte held. Inline:
+// views convert every pixel they show with it.
+inline QRgb ToQRgb(gfx::Colour colour) {
+  return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
 // Fills the control's background with `colour`.
 void SetBackgroundColour(QWidget* control, gfx::Colour colour);
 // Draws the control's text in `colour`.

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "gfx/bmp_decoder.h"
+#include "ui/control_colours.h"
 
 namespace ui {
 
@@ -22,7 +23,7 @@ QImage ToImage(const gfx::Bitmap& picture) {
     const gfx::Colour* row = picture.Row(y);
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < picture.Width(); ++x) {
-      out[x] = qRgb(gfx::RedOf(row[x]), gfx::GreenOf(row[x]), gfx::BlueOf(row[x]));
+      out[x] = ToQRgb(row[x]);
     }
   }
   return image;

@@ -17,15 +17,11 @@
 #include <vector>
 
 #include "gfx/stretch.h"
+#include "ui/control_colours.h"
 
 namespace ui {
 
 namespace {
-
-// 0x00BBGGRR (red in the low byte) to Qt's 0xFFRRGGBB, opaque whatever the top byte held.
-QRgb ToQRgb(gfx::Colour c) {
-  return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
 
 QRect ToQRect(const gfx::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
