@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::uint32_t kInfoHeaderSize = 40;
-constexpr std::uint32_t kLargestHeaderSize = 124;
 
 // The compression field's values.
 constexpr std::uint32_t kBiRgb = 0;
@@ -131,8 +130,7 @@ std::uint64_t ReadMasks(Source& source, const HeaderFields& f, std::uint64_t hea
   if (f.masksInHeader) {
     std::copy_n(f.masks, 3, masks);
   } else {
-    const auto bytes = source.Fetch(headerEnd, 12);
-    if (bytes.size() < 12) throw StreamReadError();
+    const auto bytes = source.FetchWhole(headerEnd, 12);
     for (int i = 0; i < 3; ++i) masks[i] = Le32(bytes.data() + 4 * i);
     end += 12;
   }
@@ -157,8 +155,7 @@ std::uint64_t ReadPalette(Source& source, const HeaderFields& f, std::uint64_t s
     count = (offBits - start) / entrySize;
   }
   const std::size_t bytesWanted = static_cast<std::size_t>(count * entrySize);
-  const auto bytes = source.Fetch(start, bytesWanted);
-  if (bytes.size() < bytesWanted) throw StreamReadError();
+  const auto bytes = source.FetchWhole(start, bytesWanted);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = bytes.data() + i * entrySize;
     format.palette[i] = MakeColour(e[2], e[1], e[0]);
@@ -193,10 +190,8 @@ Format ReadFormat(Source& source, std::uint64_t pixelLimit) {
   const std::uint32_t headerSize = Le32(fileHeader.data() + kFileHeaderSize);
   if (!AcceptedHeaderSize(headerSize)) throw InvalidImage();
 
-  std::uint8_t header[kLargestHeaderSize];
-  const auto headerBytes = source.Fetch(kFileHeaderSize, headerSize);
-  if (headerBytes.size() < headerSize) throw StreamReadError();
-  std::copy(headerBytes.begin(), headerBytes.end(), header);
+  // Read into the fields at once, before the next Fetch may reuse these bytes.
+  const std::uint8_t* header = source.FetchWhole(kFileHeaderSize, headerSize).data();
   const HeaderFields fields =
       headerSize == kCoreHeaderSize ? ReadCoreHeader(header) : ReadInfoHeader(header, headerSize);
 

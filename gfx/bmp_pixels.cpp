@@ -29,8 +29,7 @@ void DecodeUncompressed(Source& source, const Format& format, Bitmap& picture) {
     // The last row's padding may be missing from the file; it is never needed.
     const std::uint64_t wanted = (count - 1) * stride + rowBytes;
     const auto bytes =
-        source.Fetch(format.pixelOffset + first * stride, static_cast<std::size_t>(wanted));
-    if (bytes.size() < wanted) throw StreamReadError();
+        source.FetchWhole(format.pixelOffset + first * stride, static_cast<std::size_t>(wanted));
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::uint64_t fileRow = first + i;
       const int y = static_cast<int>(format.topDown ? fileRow : rows - 1 - fileRow);

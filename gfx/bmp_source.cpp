@@ -19,6 +19,12 @@ std::size_t Source::Clip(std::uint64_t offset, std::size_t count) const {
   return static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
 }
 
+std::span<const std::uint8_t> Source::FetchWhole(std::uint64_t offset, std::size_t count) {
+  const auto bytes = Fetch(offset, count);
+  if (bytes.size() < count) throw StreamReadError();
+  return bytes;
+}
+
 std::span<const std::uint8_t> MemorySource::Fetch(std::uint64_t offset, std::size_t count) {
   const std::size_t n = Clip(offset, count);
   if (n == 0) return {};

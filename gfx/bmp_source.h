@@ -25,6 +25,9 @@ class Source {
   // The bytes [offset, offset + count) clipped to the end of the source; shorter than asked
   // only where the source ends. Throws "Stream read error" when reading fails.
   virtual std::span<const std::uint8_t> Fetch(std::uint64_t offset, std::size_t count) = 0;
+  // The same for a range the source must hold whole: throws "Stream read error" when the source
+  // ends inside it.
+  std::span<const std::uint8_t> FetchWhole(std::uint64_t offset, std::size_t count);
 
  protected:
   explicit Source(std::uint64_t size) : size_(size) {}

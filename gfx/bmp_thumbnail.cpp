@@ -72,11 +72,6 @@ Bitmap SampleUncompressed(bmp::Source& source, const bmp::Format& format, Size s
   const ByteRange span = BytesOf(xs.front(), xs.back(), format.bitsPerPixel);
   const bool wholeSpan = span.end - span.first <= kWholeRowLimit;
   Bitmap thumbnail = Bitmap::Uninitialised(size.width, size.height);
-  const auto fetch = [&source](std::uint64_t offset, std::uint64_t count) {
-    const auto bytes = source.Fetch(offset, static_cast<std::size_t>(count));
-    if (bytes.size() < count) throw bmp::StreamReadError();
-    return bytes;
-  };
   for (int i = 0; i < size.height; ++i) {
     // Visit the rows in file order, which suits the read-ahead of a disk.
     const int ty = format.topDown ? i : size.height - 1 - i;
@@ -86,7 +81,7 @@ Bitmap SampleUncompressed(bmp::Source& source, const bmp::Format& format, Size s
     const std::uint64_t rowStart = format.pixelOffset + fileRow * format.Stride();
     Colour* out = thumbnail.Row(ty);
     if (wholeSpan) {
-      const auto bytes = fetch(rowStart + span.first, span.end - span.first);
+      const auto bytes = source.FetchWhole(rowStart + span.first, span.end - span.first);
       for (int tx = 0; tx < size.width; ++tx) {
         out[tx] = decoder.PixelAt(bytes.data(), xs[static_cast<std::size_t>(tx)] - span.firstPixel);
       }
@@ -94,7 +89,7 @@ Bitmap SampleUncompressed(bmp::Source& source, const bmp::Format& format, Size s
       for (int tx = 0; tx < size.width; ++tx) {
         const std::uint64_t x = xs[static_cast<std::size_t>(tx)];
         const ByteRange one = BytesOf(x, x, format.bitsPerPixel);
-        const auto bytes = fetch(rowStart + one.first, one.end - one.first);
+        const auto bytes = source.FetchWhole(rowStart + one.first, one.end - one.first);
         out[tx] = decoder.PixelAt(bytes.data(), x - one.firstPixel);
       }
     }
