@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "gfx/bmp_bytes.h"
+
 namespace gfx::bmp {
 namespace {
 
@@ -29,11 +31,6 @@ void DecodeBgrxRow(const std::uint8_t* __restrict in, Colour* __restrict out, st
              (static_cast<Colour>(in[4 * i]) << 16);
   }
 }
-
-std::uint32_t Le16(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
-}
-std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
 }  // namespace
 
