@@ -32,6 +32,15 @@ void DecodeBgrxRow(const std::uint8_t* __restrict in, Colour* __restrict out, st
   }
 }
 
+// The palette index of pixel x of a 1-bit and of a 4-bit row: the leftmost pixel of a byte
+// lies in its high bits.
+unsigned Index1(const std::uint8_t* row, std::uint64_t x) {
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+unsigned Index4(const std::uint8_t* row, std::uint64_t x) {
+  return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+}
+
 }  // namespace
 
 RowDecoder::Channel::Channel(std::uint32_t mask) : mask_(mask) {
@@ -66,12 +75,10 @@ void RowDecoder::DecodeRow(const std::uint8_t* row, Colour* out) const {
   const std::size_t n = static_cast<std::size_t>(width_);
   switch (bitsPerPixel_) {
     case 1:
-      for (std::size_t x = 0; x < n; ++x) out[x] = palette_[(row[x >> 3] >> (7 - (x & 7))) & 1];
+      for (std::size_t x = 0; x < n; ++x) out[x] = palette_[Index1(row, x)];
       break;
     case 4:
-      for (std::size_t x = 0; x < n; ++x) {
-        out[x] = palette_[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
-      }
+      for (std::size_t x = 0; x < n; ++x) out[x] = palette_[Index4(row, x)];
       break;
     case 8:
       for (std::size_t x = 0; x < n; ++x) out[x] = palette_[row[x]];
@@ -95,9 +102,9 @@ void RowDecoder::DecodeRow(const std::uint8_t* row, Colour* out) const {
 Colour RowDecoder::PixelAt(const std::uint8_t* row, std::uint64_t x) const {
   switch (bitsPerPixel_) {
     case 1:
-      return palette_[(row[x >> 3] >> (7 - (x & 7))) & 1];
+      return palette_[Index1(row, x)];
     case 4:
-      return palette_[(x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4)];
+      return palette_[Index4(row, x)];
     case 8:
       return palette_[row[x]];
     case 16:
