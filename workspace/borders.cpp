@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "workspace/picture_point.h"
 #include "workspace/workspace.h"
@@ -61,9 +62,9 @@ void Workspace::Grid1Click() {
 
 void Workspace::Image1MouseDown(MouseButton button, ShiftState shift, int X, int Y) {
   if (button != MouseButton::Left || !MapMode) return;
-  // A view that had no size at the load gives no view point a picture point.
-  if (ViewWidth == 0 || ViewHeight == 0) return;
-  const gfx::Point point = PicturePoint(X, Y);
+  const std::optional<gfx::Point> picturePoint = PicturePoint(X, Y);
+  if (!picturePoint) return;
+  const gfx::Point point = *picturePoint;
 
   // Only Shift chooses the border; Ctrl and Alt are ignored.
   const bool bottom = shift.shift;

@@ -3,6 +3,7 @@
 #include "workspace/picture_point.h"
 
 #include <limits>
+#include <optional>
 
 #include "workspace/workspace.h"
 
@@ -21,8 +22,10 @@ int MulDivTruncate(int a, int b, int c) {
 
 int SaturatingAdd(int a, int b) { return SaturateToInt(static_cast<std::int64_t>(a) + b); }
 
-gfx::Point Workspace::PicturePoint(int X, int Y) const {
-  return {MulDivTruncate(X, PicWidth, ViewWidth), MulDivTruncate(Y, PicHeight, ViewHeight)};
+std::optional<gfx::Point> Workspace::PicturePoint(int X, int Y) const {
+  if (ViewWidth == 0 || ViewHeight == 0) return std::nullopt;
+  return gfx::Point{MulDivTruncate(X, PicWidth, ViewWidth),
+                    MulDivTruncate(Y, PicHeight, ViewHeight)};
 }
 
 int Workspace::FrameSize() { return MulDivTruncate(port_.TrackBar1Position(), PicHeight, 200); }

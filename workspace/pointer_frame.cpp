@@ -3,6 +3,8 @@
 //
 // The square's right and bottom edges are PointerPos + FrameSize, added without overflow so that
 // a pointer placed far beyond a wide picture still gives a well-formed (empty or clipped) square.
+#include <optional>
+
 #include "workspace/picture_point.h"
 #include "workspace/workspace.h"
 
@@ -25,9 +27,9 @@ void Workspace::CopyPointerFrame() {
 
 void Workspace::Image1MouseUp(MouseButton button, ShiftState /*shift*/, int X, int Y) {
   if (button != MouseButton::Right) return;
-  // Before the first load no view size is recorded and no view point has a picture point.
-  if (ViewWidth == 0 || ViewHeight == 0) return;
-  PointerPos = PicturePoint(X, Y);
+  const std::optional<gfx::Point> point = PicturePoint(X, Y);
+  if (!point) return;
+  PointerPos = *point;
   CopyPointerFrame();
   port_.PointerFrameChanged();
 }

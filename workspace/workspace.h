@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -100,8 +101,9 @@ class Workspace {
   gfx::Canvas& FrameCanvas() { return frameCanvas_; }
 
  private:
-  // Picture point of a view point, from the view size recorded at the last load.
-  gfx::Point PicturePoint(int X, int Y) const;
+  // Picture point of a view point, from the view size recorded at the last load; nothing while
+  // no view size is recorded (before the first load, or when the view had no size at the load).
+  std::optional<gfx::Point> PicturePoint(int X, int Y) const;
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
   void CopyPointerFrame();
   // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay.
