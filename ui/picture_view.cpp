@@ -47,27 +47,20 @@ void StretchRegion(gfx::Bitmap& view, const gfx::Bitmap& picture, const gfx::Rec
   const int bands = std::min({processors, 4, region.Height()});
   // A failure in a band (out of memory) is carried back and raised here, after every band ended.
   std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-  {
-    std::vector<std::jthread> helpers;
-    for (int b = 1; b < bands; ++b) {
-      const gfx::Rect band{region.left, region.top + region.Height() * b / bands, region.right,
-                           region.top + region.Height() * (b + 1) / bands};
-      helpers.emplace_back(
-          [&view, &picture, whole, source, band, &failure = failures[static_cast<std::size_t>(b)]] {
-            try {
-              gfx::StretchCopy(view, whole, picture, source, band);
-            } catch (...) {
-              failure = std::current_exception();
-            }
-          });
-    }
-    const gfx::Rect first{region.left, region.top, region.right,
-                          region.top + region.Height() / bands};
+  const auto stretchBand = [&](int b) {
+    const gfx::Rect band{region.left, region.top + region.Height() * b / bands, region.right,
+                         region.top + region.Height() * (b + 1) / bands};
     try {
-      gfx::StretchCopy(view, whole, picture, source, first);
+      gfx::StretchCopy(view, whole, picture, source, band);
     } catch (...) {
-      failures[0] = std::current_exception();
+      failures[static_cast<std::size_t>(b)] = std::current_exception();
     }
+  };
+  {
+    // Band 0 is computed on this thread while the helpers compute the others.
+    std::vector<std::jthread> helpers;
+    for (int b = 1; b < bands; ++b) helpers.emplace_back(stretchBand, b);
+    stretchBand(0);
   }
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
