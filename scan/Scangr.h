@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "gfx/bitmap.h"
+#include "gfx/colour.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the scan arithmetic needs a 64-bit significand long double");
@@ -40,8 +41,8 @@ class Sectr {
 inline bool IsLinePixel(int x, int y, const gfx::Bitmap& picture, int lineR, int lineG, int lineB,
                         int limit) {
   const gfx::Colour p = picture.Pixel(x, y);
-  const int dB = lineB - static_cast<int>((p >> 16) & 0xFF);
-  const int dG = lineG - static_cast<int>((p >> 8) & 0xFF);
-  const int dR = lineR - static_cast<int>(p & 0xFF);
+  const int dB = lineB - gfx::BlueOf(p);
+  const int dG = lineG - gfx::GreenOf(p);
+  const int dR = lineR - gfx::RedOf(p);
   return dB * dB + dG * dG + dR * dR < limit;
 }
