@@ -66,7 +66,9 @@ void Workspace::Scan1Click() {
 
   CompleteBorder(TopBorder, TopLastX, TopLastY);
   CompleteBorder(BottomBorder, BottomLastX, BottomLastY);
-  RedrawDisplayCopy();
+  // Redrawn without a report of its own: the curve's strips lie inside the whole picture, so the
+  // one report after the curve tells the view about the whole picture once.
+  displayCanvas_.Draw(0, 0, SrcBitmap);
   ScanAllColumns();
 
   displayCanvas_.MoveTo(0, 0);

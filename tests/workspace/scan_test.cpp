@@ -144,7 +144,8 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
   EXPECT_EQ(greenPixels(), 0);  // the border lines are gone
   EXPECT_EQ(shown.Pixel(30, 5), gfx::clWhite);
   EXPECT_EQ(ws.SrcBitmap.Pixel(30, 30), kInk);
-  EXPECT_FALSE(port.pictureViewChanges.empty());
+  // The redraw and the curve reach the view as one change of the whole picture.
+  EXPECT_EQ(port.pictureViewChanges, (std::vector<gfx::Rect>{ws.DisplayCopy.Bounds()}));
 
   // Erase redraws the view from the picture, removing the curve; the samples stay.
   port.trackBar1 = 0;
