@@ -13,7 +13,6 @@
 namespace {
 
 using testsupport::LoadedWorkspaceTest;
-using testsupport::WorkspaceSnapshot;
 using workspace::MouseButton;
 using workspace::Swatch;
 
@@ -158,10 +157,10 @@ TEST_F(CalibrationTest, ReleaseOutsideTheFrameReadsTheInvalidColour) {
 TEST_F(CalibrationTest, MiddleReleaseChangesNothing) {
   LoadPalette();
   PickLine(kTeal);
-  const WorkspaceSnapshot before(ws);
+  const workspace::WorkspaceState before = ws.State();
   const std::size_t swatchCalls = port.swatches.size();
   Pick(MouseButton::Middle, kWhite);
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), before);
   EXPECT_EQ(port.swatches.size(), swatchCalls);
 }
 

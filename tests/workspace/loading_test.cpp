@@ -15,7 +15,6 @@ namespace {
 using testsupport::LoadedWorkspaceTest;
 using testsupport::PatternPicture;
 using testsupport::SamePixels;
-using testsupport::WorkspaceSnapshot;
 
 struct GridCase {
   int picWidth;
@@ -111,6 +110,8 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture, 1, 0, 4)));
   EXPECT_EQ(port.pictureViewReplaced, 1);
   EXPECT_EQ(port.pointerFrameChanges, 1);
+  EXPECT_EQ(port.pictureViewShows, &ws.DisplayCopy);
+  EXPECT_EQ(port.pointerFrameShows, &ws.FramePicture);
 
   // The canvases are the same objects, drawing on the new pictures with a new canvas's state.
   ASSERT_EQ(&ws.SrcCanvas(), srcCanvas);
@@ -199,7 +200,7 @@ class LoadedPictureTest : public LoadedWorkspaceTest {
 };
 
 TEST_F(LoadedPictureTest, CancelledDialogChangesNothing) {
-  const WorkspaceSnapshot before(ws);
+  const workspace::WorkspaceState before = ws.State();
   const int replaced = port.pictureViewReplaced;
   const int frameChanges = port.pointerFrameChanges;
   port.image1Client = {100, 100};
@@ -207,7 +208,7 @@ TEST_F(LoadedPictureTest, CancelledDialogChangesNothing) {
   ws.N2Click();  // the empty answer queue cancels
 
   EXPECT_EQ(port.openDialogRuns, 2);
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), before);
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
 }
@@ -228,7 +229,7 @@ TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
   const std::string path = c.writeFile ? PathOf("bad.bmp") : PathOf("no-such-folder/bad.bmp");
   if (c.writeFile) testsupport::WriteFileBytes(path, c.bytes);
   const std::string expected = *c.message ? c.message : "Cannot open file " + path;
-  const WorkspaceSnapshot before(ws);
+  const workspace::WorkspaceState before = ws.State();
   const int replaced = port.pictureViewReplaced;
   const int frameChanges = port.pointerFrameChanges;
   port.image1Client = {100, 100};
@@ -240,7 +241,7 @@ TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
     EXPECT_EQ(std::string(e.what()), expected);
   }
 
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), before);
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
 
@@ -264,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedLoadCase>& info) { return info.param.name; });
 
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
-  const WorkspaceSnapshot before(ws);
+  const workspace::WorkspaceState before = ws.State();
   EXPECT_THROW(LoadFile(PathOf("no-such-folder/bad.bmp")), gfx::GraphicsError);
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), before);
   EXPECT_FALSE(ws.PictureLoaded);
   EXPECT_EQ(port.pictureViewReplaced, 0);
 }

@@ -14,7 +14,6 @@ using testsupport::EnlargedSquare;
 using testsupport::LoadedWorkspaceTest;
 using testsupport::PatternPicture;
 using testsupport::SamePixels;
-using testsupport::WorkspaceSnapshot;
 using workspace::MouseButton;
 
 struct PlaceCase {
@@ -69,9 +68,9 @@ TEST_F(LoadedWorkspaceTest, PicturePointOfWidePictureIsNotWrappedAround) {
 
 TEST_F(LoadedWorkspaceTest, RightReleaseBeforeAnyLoadChangesNothing) {
   ws.PointerPos = {3, 4};
-  const WorkspaceSnapshot before(ws);
+  const workspace::WorkspaceState before = ws.State();
   PlacePointer(10, 10);
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), before);
   EXPECT_EQ(port.pointerFrameChanges, 0);
 }
 
@@ -79,11 +78,11 @@ TEST_F(LoadedWorkspaceTest, OnlyTheRightButtonPlacesThePointer) {
   port.image1Client = {8, 8};
   port.trackBar1 = 100;
   Load(PatternPicture(8, 8));
-  const WorkspaceSnapshot before(ws);
+  const workspace::WorkspaceState before = ws.State();
   const int frameChanges = port.pointerFrameChanges;
   for (MouseButton button : {MouseButton::Left, MouseButton::Middle})
     ws.Image1MouseUp(button, workspace::ShiftState{}, 4, 4);
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), before);
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
 }
 
@@ -175,10 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Squares, EraseTest,
                            return info.param.name;
                          });
 
-TEST_F(LoadedWorkspaceTest, EraseBeforeAnyLoadChangesNothing) {
-  const WorkspaceSnapshot before(ws);
+TEST_F(LoadedWorkspaceTest, EraseBeforeAnyLoadChangesOnlyTheBrush) {
+  workspace::WorkspaceState expected = ws.State();
+  // The brush takes the colour read at PointerPos, off the empty picture.
+  expected.SrcTools.brushColour = gfx::kInvalidColour;
   ws.Erase1Click();
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), expected);
   EXPECT_TRUE(ws.SrcBitmap.Empty());
 }
 
