@@ -7,13 +7,16 @@
 // until the workspace is destroyed; it changes only as later calls report.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "gfx/geometry.h"
+#include "loader/picture_loader.h"
 #include "workspace/display_picture.h"
 
 namespace workspace {
@@ -31,6 +34,11 @@ class WindowPort {
 
   // The open-picture dialog: the chosen path, or nothing when the user cancels.
   virtual std::optional<std::string> RunOpenPictureDialog() = 0;
+  // The page dialog for a file of several pages (pages.size() >= 2): the 0-based page chosen, or
+  // nothing on cancel. thumbnail(i, maxSize) makes page i's thumbnail when the dialog shows it.
+  virtual std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) = 0;
   // The save dialog started with `suggestedName`: the full path chosen, or nothing on cancel.
   virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
   // The modal message box; returns when the user has closed it.

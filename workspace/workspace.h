@@ -8,9 +8,11 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
+#include "loader/picture_loader.h"
 #include "workspace/window_port.h"
 #include "workspace/workspace_state.h"
 
@@ -32,6 +34,8 @@ class Workspace : public WorkspaceState {
 
   // Load Picture.
   void N2Click();
+  // The pixel limit and the available-memory figure every later load checks against.
+  void SetLoadLimits(loader::LoadLimits limits) { loadLimits_ = std::move(limits); }
   // A mouse release over the picture view: the right button places the pointer square.
   void Image1MouseUp(MouseButton button, ShiftState shift, int X, int Y);
   // Erase: paints the pointer square of SrcBitmap over and redraws the display copy.
@@ -76,6 +80,8 @@ class Workspace : public WorkspaceState {
   void ReportDisplayChanges();
 
   WindowPort& port_;
+  // What loads check against: a setting of the window's surroundings, not workspace state.
+  loader::LoadLimits loadLimits_;
   gfx::Canvas srcCanvas_{SrcBitmap, SrcTools};
   gfx::Canvas displayCanvas_{DisplayCopy, DisplayTools};
   gfx::Canvas frameCanvas_{FramePicture, FrameTools};
