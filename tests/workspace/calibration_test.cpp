@@ -13,6 +13,7 @@
 namespace {
 
 using testsupport::LoadedWorkspaceTest;
+using testsupport::WorkspaceSnapshot;
 using workspace::MouseButton;
 using workspace::Swatch;
 
@@ -157,10 +158,10 @@ TEST_F(CalibrationTest, ReleaseOutsideTheFrameReadsTheInvalidColour) {
 TEST_F(CalibrationTest, MiddleReleaseChangesNothing) {
   LoadPalette();
   PickLine(kTeal);
-  const workspace::WorkspaceState before = ws.State();
+  const WorkspaceSnapshot before(ws);
   const std::size_t swatchCalls = port.swatches.size();
   Pick(MouseButton::Middle, kWhite);
-  EXPECT_EQ(ws.State(), before);
+  before.ExpectUnchanged();
   EXPECT_EQ(port.swatches.size(), swatchCalls);
 }
 

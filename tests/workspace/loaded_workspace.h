@@ -1,6 +1,6 @@
 // A test fixture holding a workspace on a fake port, a temporary folder removed after the test,
-// and helpers to load pictures built in code and to compare pictures pixel by pixel. A whole
-// workspace state compares with ==: copy ws.State() before a command, compare after it.
+// and helpers to load pictures built in code, to compare pictures pixel by pixel and to show that
+// a command left the whole workspace state as it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -71,6 +71,20 @@ inline gfx::Bitmap EnlargedSquare(const gfx::Bitmap& picture, int left, int top,
     }
   return frame;
 }
+
+// A copy of a workspace's whole state, to show that a command changed nothing. A test that
+// expects some change compares ws.State() with an edited copy instead.
+class WorkspaceSnapshot {
+ public:
+  explicit WorkspaceSnapshot(const workspace::Workspace& ws) : ws_(ws), before_(ws.State()) {}
+
+  // Expects the workspace the snapshot was taken of to be exactly as it was then.
+  void ExpectUnchanged() const { EXPECT_EQ(ws_.State(), before_); }
+
+ private:
+  const workspace::Workspace& ws_;
+  workspace::WorkspaceState before_;
+};
 
 class LoadedWorkspaceTest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@ namespace {
 using testsupport::LoadedWorkspaceTest;
 using testsupport::PatternPicture;
 using testsupport::SamePixels;
+using testsupport::WorkspaceSnapshot;
 
 struct GridCase {
   int picWidth;
@@ -202,7 +203,7 @@ class LoadedPictureTest : public LoadedWorkspaceTest {
 };
 
 TEST_F(LoadedPictureTest, CancelledDialogChangesNothing) {
-  const workspace::WorkspaceState before = ws.State();
+  const WorkspaceSnapshot before(ws);
   const int replaced = port.pictureViewReplaced;
   const int frameChanges = port.pointerFrameChanges;
   port.image1Client = {100, 100};
@@ -210,7 +211,7 @@ TEST_F(LoadedPictureTest, CancelledDialogChangesNothing) {
   ws.N2Click();  // the empty answer queue cancels
 
   EXPECT_EQ(port.openDialogRuns, 2);
-  EXPECT_EQ(ws.State(), before);
+  before.ExpectUnchanged();
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
 }
@@ -231,7 +232,7 @@ TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
   const std::string path = c.writeFile ? PathOf("bad.bmp") : PathOf("no-such-folder/bad.bmp");
   if (c.writeFile) testsupport::WriteFileBytes(path, c.bytes);
   const std::string expected = *c.message ? c.message : "Cannot open file " + path;
-  const workspace::WorkspaceState before = ws.State();
+  const WorkspaceSnapshot before(ws);
   const int replaced = port.pictureViewReplaced;
   const int frameChanges = port.pointerFrameChanges;
   port.image1Client = {100, 100};
@@ -243,7 +244,7 @@ TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
     EXPECT_EQ(std::string(e.what()), expected);
   }
 
-  EXPECT_EQ(ws.State(), before);
+  before.ExpectUnchanged();
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
 
@@ -283,9 +284,9 @@ TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
 }
 
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
-  const workspace::WorkspaceState before = ws.State();
+  const WorkspaceSnapshot before(ws);
   EXPECT_THROW(LoadFile(PathOf("no-such-folder/bad.bmp")), gfx::GraphicsError);
-  EXPECT_EQ(ws.State(), before);
+  before.ExpectUnchanged();
   EXPECT_FALSE(ws.PictureLoaded);
   EXPECT_EQ(port.pictureViewReplaced, 0);
 }

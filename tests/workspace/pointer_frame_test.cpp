@@ -14,6 +14,7 @@ using testsupport::EnlargedSquare;
 using testsupport::LoadedWorkspaceTest;
 using testsupport::PatternPicture;
 using testsupport::SamePixels;
+using testsupport::WorkspaceSnapshot;
 using workspace::MouseButton;
 
 struct PlaceCase {
@@ -68,9 +69,9 @@ TEST_F(LoadedWorkspaceTest, PicturePointOfWidePictureIsNotWrappedAround) {
 
 TEST_F(LoadedWorkspaceTest, RightReleaseBeforeAnyLoadChangesNothing) {
   ws.PointerPos = {3, 4};
-  const workspace::WorkspaceState before = ws.State();
+  const WorkspaceSnapshot before(ws);
   PlacePointer(10, 10);
-  EXPECT_EQ(ws.State(), before);
+  before.ExpectUnchanged();
   EXPECT_EQ(port.pointerFrameChanges, 0);
 }
 
@@ -78,11 +79,11 @@ TEST_F(LoadedWorkspaceTest, OnlyTheRightButtonPlacesThePointer) {
   port.image1Client = {8, 8};
   port.trackBar1 = 100;
   Load(PatternPicture(8, 8));
-  const workspace::WorkspaceState before = ws.State();
+  const WorkspaceSnapshot before(ws);
   const int frameChanges = port.pointerFrameChanges;
   for (MouseButton button : {MouseButton::Left, MouseButton::Middle})
     ws.Image1MouseUp(button, workspace::ShiftState{}, 4, 4);
-  EXPECT_EQ(ws.State(), before);
+  before.ExpectUnchanged();
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
 }
 
