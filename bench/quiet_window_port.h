@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "workspace/window_port.h"
 
@@ -21,6 +23,10 @@ class QuietWindowPort : public workspace::WindowPort {
 
   std::optional<std::string> RunOpenPictureDialog() override {
     return std::exchange(openAnswer, {});
+  }
+  std::optional<int> ChoosePage(const std::vector<loader::PageInfo>&,
+                                const std::function<gfx::Bitmap(int, gfx::Size)>&) override {
+    return std::nullopt;
   }
   std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
   void ShowMessage(const std::string&) override {}

@@ -18,6 +18,12 @@ std::optional<std::string> QtWindowPort::RunOpenPictureDialog() {
   return ui::RunOpenPictureDialog(&form_);
 }
 
+std::optional<int> QtWindowPort::ChoosePage(
+    const std::vector<loader::PageInfo>& /*pages*/,
+    const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) {
+  return 0;
+}
+
 std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& suggestedName) {
   return ui::RunSaveDialog(&form_, suggestedName);
 }

@@ -13,6 +13,9 @@ class QtWindowPort : public workspace::WindowPort {
   explicit QtWindowPort(TForm1& form) : form_(form) {}
 
   std::optional<std::string> RunOpenPictureDialog() override;
+  std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override;
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override;
   void ShowMessage(const std::string& text) override;
   void SetBusyCursor(bool busy) override;

@@ -1,4 +1,4 @@
-// Load Picture: brings a BMP file into the workspace, derives the sampling grid, records the
+// Load Picture: brings a picture file into the workspace, derives the sampling grid, records the
 // view size and gives both views their new pictures.
 //
 // Everything that can fail (reading the file, copying the picture, allocating the border arrays)
@@ -6,21 +6,42 @@
 // exactly as it was and still usable.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "gfx/bmp_decoder.h"
+#include "loader/picture_loader.h"
 #include "workspace/workspace.h"
 
 namespace workspace {
+namespace {
+
+// The loader's question which page to load, asked through the window port.
+class PortPageChooser final : public loader::PageChooser {
+ public:
+  explicit PortPageChooser(WindowPort& port) : port_(port) {}
+  std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override {
+    return port_.ChoosePage(pages, thumbnail);
+  }
+
+ private:
+  WindowPort& port_;
+};
+
+}  // namespace
 
 void Workspace::N2Click() {
   const std::optional<std::string> path = port_.RunOpenPictureDialog();
   if (!path) return;
 
-  gfx::Bitmap loaded = gfx::LoadBmpFile(*path);
+  PortPageChooser chooser(port_);
+  std::optional<gfx::Bitmap> picture = loader::LoadPicture(*path, chooser, loadLimits_);
+  if (!picture) return;
+  gfx::Bitmap loaded = std::move(*picture);
   // A picture of the previous size (the next page of a diagram, say) is copied into the display
   // copy's own pixels later, which cannot fail; any other needs new pixels before anything
   // changes.

@@ -5,12 +5,16 @@
 // the pictures both views show and tells the port when and where they changed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "gfx/geometry.h"
+#include "loader/picture_loader.h"
 
 namespace workspace {
 
@@ -27,6 +31,11 @@ class WindowPort {
 
   // The open-picture dialog: the chosen path, or nothing when the user cancels.
   virtual std::optional<std::string> RunOpenPictureDialog() = 0;
+  // The page dialog for a file of several pages (pages.size() >= 2): the 0-based page chosen, or
+  // nothing on cancel. thumbnail(i, maxSize) makes page i's thumbnail when the dialog shows it.
+  virtual std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) = 0;
   // The save dialog started with `suggestedName`: the full path chosen, or nothing on cancel.
   virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
   // The modal message box; returns when the user has closed it.

@@ -12,11 +12,13 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
+#include "loader/picture_loader.h"
 #include "scan/Scangr.h"
 #include "workspace/window_port.h"
 
@@ -41,6 +43,8 @@ class Workspace {
 
   // Load Picture.
   void N2Click();
+  // The pixel limit and the available-memory figure every later load checks against.
+  void SetLoadLimits(loader::LoadLimits limits) { loadLimits_ = std::move(limits); }
   // A mouse release over the picture view: the right button places the pointer square.
   void Image1MouseUp(MouseButton button, ShiftState shift, int X, int Y);
   // Erase: paints the pointer square of SrcBitmap over and redraws the display copy.
@@ -112,6 +116,7 @@ class Workspace {
   void ReportDisplayChanges();
 
   WindowPort& port_;
+  loader::LoadLimits loadLimits_;
   gfx::Canvas srcCanvas_{SrcBitmap};
   gfx::Canvas displayCanvas_{DisplayCopy};
   gfx::Canvas frameCanvas_{FramePicture};

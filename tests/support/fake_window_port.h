@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ class FakeWindowPort : public workspace::WindowPort {
   // Answers for the next dialogs, oldest first; an empty queue answers "cancelled".
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::optional<int>> pageAnswers;
 
   int trackBar1 = 5;
   int upDown1 = 1;
@@ -28,6 +30,7 @@ class FakeWindowPort : public workspace::WindowPort {
   std::vector<bool> busyCursorCalls;  // every SetBusyCursor argument, in order
   bool busy = false;
   int openDialogRuns = 0;
+  std::vector<std::vector<loader::PageInfo>> pageChoices;  // the pages of every page dialog
   int pictureViewReplaced = 0;
   std::vector<gfx::Rect> pictureViewChanges;
   int pointerFrameChanges = 0;
@@ -37,6 +40,12 @@ class FakeWindowPort : public workspace::WindowPort {
   std::optional<std::string> RunOpenPictureDialog() override {
     ++openDialogRuns;
     return Next(openAnswers);
+  }
+  std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) override {
+    pageChoices.push_back(pages);
+    return Next(pageAnswers);
   }
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override {
     saveSuggestions.push_back(suggestedName);
@@ -77,7 +86,8 @@ class FakeWindowPort : public workspace::WindowPort {
   }
 
  private:
-  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {
+  template <typename T>
+  static std::optional<T> Next(std::deque<std::optional<T>>& q) {
     if (q.empty()) return std::nullopt;
     auto a = std::move(q.front());
     q.pop_front();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gfx/error.h"
+#include "loader/picture_allocation.h"
+#include "tests/support/bmp_samples.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
@@ -262,6 +264,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailedLoadCase{"ShorterThanHeader", {'B', 'M', 0, 0, 0}, true, "Stream read error"},
         FailedLoadCase{"NoSignature", WithoutSignature(), true, "Bitmap image is not valid"}),
     [](const ::testing::TestParamInfo<FailedLoadCase>& info) { return info.param.name; });
+
+TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
+  const gfx::Bitmap bigger = PatternPicture(9, 8);
+  const std::uint64_t needed = loader::LoadedPictureBytes(bigger.PixelCount());
+  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed - 1; }});
+  const WorkspaceSnapshot before(ws);
+  const int replaced = port.pictureViewReplaced;
+
+  EXPECT_EQ(testsupport::ErrorOf([&] { Load(bigger); }), "Out of memory");
+
+  before.ExpectUnchanged();
+  EXPECT_EQ(port.pictureViewReplaced, replaced);
+  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed; }});
+  Load(bigger);
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, bigger));
+}
 
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
   const WorkspaceSnapshot before(ws);

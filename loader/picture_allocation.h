@@ -1,0 +1,22 @@
+// The one place decoders get the bitmap they decode into, so that how pictures are stored, and
+// what a picture may cost, are decided here alone.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/bitmap.h"
+#include "loader/picture_loader.h"
+
+namespace loader {
+
+// The memory a loaded picture of `pixels` pixels costs the program: the picture and its display
+// copy.
+std::uint64_t LoadedPictureBytes(std::uint64_t pixels);
+
+// An uninitialised width x height bitmap for a decoder to fill. Throws "Bitmap image is not
+// valid" for more pixels than limits.pixelLimit (or a side beyond an int), and "Out of memory"
+// at once when the picture and its display copy would not fit into limits.availableMemory() or
+// the pixels cannot be had.
+gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits);
+
+}  // namespace loader
