@@ -7,6 +7,7 @@
 // with the one a headless workspace writes for the same clicks. The failure paths (a damaged
 // picture, a page file that cannot be written, each reason a scan refuses to run) and clicks in
 // the part of the view added by enlarging the window follow.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -131,6 +132,8 @@ class EndToEndTest : public QObject {
   void typicalUseSavesThePageTheWorkspaceComputes();
   void damagedPictureKeepsThePreviousOne_data();
   void damagedPictureKeepsThePreviousOne();
+  void loadOfAPipeOrDeviceNeverWaits_data();
+  void loadOfAPipeOrDeviceNeverWaits();
   void unwritablePageKeepsThePageNumber_data();
   void unwritablePageKeepsThePageNumber();
   void scanSaysWhatIsMissing();
@@ -347,6 +350,38 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
   // The workspace goes on from where it was: the next point continues the top border.
   Click(f.Image1, {446, 50});
   QCOMPARE(Work().TopLastX, 446 * kWaveWidth / 447);
+}
+
+void EndToEndTest::loadOfAPipeOrDeviceNeverWaits_data() {
+  // A FIFO with no writer and an endless device are refused at once; /proc/kmsg claims length 0
+  // and then streams the kernel's log: it is read no further than the length it claims. A load
+  // that waited on any of them would hang this test.
+  QTest::addColumn<QString>("path");
+  QTest::newRow("FIFO") << "fifo";
+  QTest::newRow("/dev/zero") << "/dev/zero";
+  QTest::newRow("/proc/kmsg") << "/proc/kmsg";
+}
+
+void EndToEndTest::loadOfAPipeOrDeviceNeverWaits() {
+  QFETCH(QString, path);
+  if (path == QLatin1String("fifo")) {
+    path = dir_.filePath("pipe.bmp");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  }
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  const Snapshot before(f);
+  ModalAnswerer answerer;
+  LoadPicture(path, answerer);
+  if (path == QLatin1String("/proc/kmsg") && answerer.boxes.empty()) {
+    QVERIFY(Work().PictureLoaded);
+    QCOMPARE(Work().PicWidth, 0);  // the empty picture of a file of length 0
+    return;
+  }
+  QCOMPARE(answerer.boxes.size(), std::size_t{1});
+  QCOMPARE(answerer.boxes[0].text, QStringLiteral("Cannot open file %1.").arg(path));
+  QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+  ExpectUnchanged(f, before);
 }
 
 void EndToEndTest::unwritablePageKeepsThePageNumber_data() {
