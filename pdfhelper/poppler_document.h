@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "pdfrender/pdf_document.h"
+#include "pdfrender/protocol.h"
 
 namespace poppler {
 class document;

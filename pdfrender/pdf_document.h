@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "pdfrender/protocol.h"
 
 namespace pdfrender {
 
@@ -40,12 +41,6 @@ struct RenderOptions {
   std::chrono::seconds renderLimit{120};
   std::chrono::seconds exchangeLimit{20};    // opening and each thumbnail
   std::vector<std::string> helperArguments;  // test-only switches
-};
-
-// A page's size in points: the crop box with the page's rotation applied.
-struct PageSize {
-  double width = 0;
-  double height = 0;
 };
 
 // How a wait for the renderer ended.

@@ -48,6 +48,12 @@ inline constexpr std::uint32_t kMaxPayload = 4 + kMaxPages * 16;
 // Pages are at most 200 inches on a side at a user unit of 1; anything larger is refused.
 inline constexpr double kMaxPagePoints = 14400.0;
 
+// A page's size in points: the crop box with the page's rotation applied.
+struct PageSize {
+  double width = 0;
+  double height = 0;
+};
+
 struct Message {
   MessageType type{};
   std::vector<std::byte> payload;
