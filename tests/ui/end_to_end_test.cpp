@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QWindow>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/workspace_state_text.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
 #include "workspace/workspace.h"
@@ -91,11 +91,6 @@ std::vector<char> FileBytes(const QString& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-  return a.Dimensions() == b.Dimensions() &&
-         std::memcmp(a.Data(), b.Data(), a.PixelCount() * sizeof(gfx::Colour)) == 0;
-}
-
 // The first pixel of the pointer frame as shown whose colour is `colour`, searched row by row.
 std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
   const QImage& image = frame.ViewImage();
@@ -105,37 +100,24 @@ std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
   return std::nullopt;
 }
 
-// What a failed command must leave as it was.
+// What a failed command must leave as it was: the whole workspace and what both views show.
 struct Snapshot {
   explicit Snapshot(ui::TForm1& form)
-      : src(form.Work().SrcBitmap),
-        display(form.Work().DisplayCopy),
+      : state(form.Work().State()),
         view(form.Image1->ViewImage().copy()),
-        frame(form.Image2->ViewImage().copy()),
-        top(form.Work().TopBorder),
-        bottom(form.Work().BottomBorder) {
-    const workspace::Workspace& w = form.Work();
-    fields = {w.PicWidth,    w.PicHeight, w.ViewWidth,   w.ViewHeight,    w.StepX,
-              w.SampleCount, w.TopLastX,  w.BottomLastX, w.PictureLoaded, w.MapMode};
-  }
-  gfx::Bitmap src;
-  gfx::Bitmap display;
+        frame(form.Image2->ViewImage().copy()) {}
+  workspace::WorkspaceState state;
   QImage view;
   QImage frame;
-  std::vector<int> top;
-  std::vector<int> bottom;
-  std::vector<int> fields;
 };
 
 void ExpectUnchanged(ui::TForm1& form, const Snapshot& before) {
   const Snapshot after(form);
-  QVERIFY(SamePixels(after.src, before.src));
-  QVERIFY(SamePixels(after.display, before.display));
+  QVERIFY2(after.state == before.state, ("now\n" + testsupport::StateText(after.state) +
+                                         "before\n" + testsupport::StateText(before.state))
+                                            .c_str());
   QCOMPARE(after.view, before.view);
   QCOMPARE(after.frame, before.frame);
-  QCOMPARE(after.top, before.top);
-  QCOMPARE(after.bottom, before.bottom);
-  QCOMPARE(after.fields, before.fields);
 }
 
 }  // namespace

@@ -113,6 +113,8 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture, 1, 0, 4)));
   EXPECT_EQ(port.pictureViewReplaced, 1);
   EXPECT_EQ(port.pointerFrameChanges, 1);
+  EXPECT_EQ(port.pictureViewShows, &ws.DisplayCopy);
+  EXPECT_EQ(port.pointerFrameShows, &ws.FramePicture);
 
   // The canvases are the same objects, drawing on the new pictures with a new canvas's state.
   ASSERT_EQ(&ws.SrcCanvas(), srcCanvas);
