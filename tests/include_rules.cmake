@@ -42,14 +42,16 @@ set(rule_workspace STD gfx scan loader workspace)
 set(rule_ui STD POSIX QT gfx scan loader workspace ui)
 set(rule_app STD POSIX QT gfx scan loader workspace ui app)
 set(rule_fuzz STD POSIX gfx loader tests/support fuzz)
-set(rule_tests/support STD POSIX GTEST gfx workspace tests/support)
+# The PNG and JPEG test writers use the picture libraries' own encoders.
+set(rule_tests/support STD POSIX GTEST IMAGE gfx workspace tests/support)
 set(rule_tests/gfx STD POSIX GTEST gfx tests/support tests/gfx)
 set(rule_tests/scan STD GTEST gfx scan tests/support tests/scan)
 # Fixtures are written with the picture libraries' own encoders.
 set(rule_tests/loader STD POSIX GTEST IMAGE gfx loader tests/support tests/loader)
 set(rule_tests/workspace STD POSIX GTEST gfx scan loader workspace tests/support tests/workspace)
 set(rule_tests/ui STD POSIX GTEST QT QTEST gfx scan loader workspace ui tests/support tests/ui)
-set(rule_bench STD POSIX QT BENCH gfx scan loader workspace ui tests/support bench)
+# The loader's benchmarks measure the picture libraries alone as their floor.
+set(rule_bench STD POSIX QT BENCH IMAGE gfx scan loader workspace ui tests/support bench)
 set(rule_bench/accuracy STD POSIX QT gfx scan workspace tests/support bench/accuracy)
 set(rule_docs/screenshot STD QT gfx tests/support bench/accuracy docs/screenshot)
 
