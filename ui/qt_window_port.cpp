@@ -8,6 +8,8 @@
 #include "ui/control_colours.h"
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
+#include "ui/pdf_page_dialog.h"
+#include "ui/pdf_prompts.h"
 #include "ui/picture_view.h"
 #include "ui/save_dialog.h"
 #include "ui/up_down.h"
@@ -22,6 +24,19 @@ std::optional<int> QtWindowPort::ChoosePage(
     const std::vector<loader::PageInfo>& /*pages*/,
     const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) {
   return 0;
+}
+
+std::optional<std::string> QtWindowPort::AskPdfPassword(bool afterWrongOne) {
+  return ui::AskPdfPassword(&form_, afterWrongOne);
+}
+
+std::optional<loader::PdfPageChoice> QtWindowPort::ChoosePdfPage(
+    const loader::PdfPageQuestion& question) {
+  return RunPdfPageDialog(&form_, question);
+}
+
+bool QtWindowPort::WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) {
+  return ui::WaitForPdfRender(&form_, fd, deadline);
 }
 
 std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& suggestedName) {

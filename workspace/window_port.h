@@ -7,6 +7,7 @@
 // until the workspace is destroyed; it changes only as later calls report.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -39,6 +40,15 @@ class WindowPort {
   virtual std::optional<int> ChoosePage(
       const std::vector<loader::PageInfo>& pages,
       const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) = 0;
+  // A PDF document's password, or nothing on cancel; afterWrongOne when the last one failed.
+  virtual std::optional<std::string> AskPdfPassword(bool afterWrongOne) = 0;
+  // The PDF page dialog: pages with thumbnails, the resolution and the picture size it gives;
+  // a choice whose size has a refusal cannot be confirmed. Nothing on cancel.
+  virtual std::optional<loader::PdfPageChoice> ChoosePdfPage(
+      const loader::PdfPageQuestion& question) = 0;
+  // The one wait that lets the window repaint: until fd is readable or the deadline, with a
+  // progress dialog and Cancel once it has lasted about half a second. False when cancelled.
+  virtual bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) = 0;
   // The save dialog started with `suggestedName`: the full path chosen, or nothing on cancel.
   virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
   // The modal message box; returns when the user has closed it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,15 @@ class NoPageChooser final : public loader::PageChooser {
     ADD_FAILURE() << "a page was asked for";
     return std::nullopt;
   }
+  std::optional<std::string> AskPdfPassword(bool) override {
+    ADD_FAILURE() << "a password was asked for";
+    return std::nullopt;
+  }
+  std::optional<loader::PdfPageChoice> ChoosePdfPage(const loader::PdfPageQuestion&) override {
+    ADD_FAILURE() << "a PDF page was asked for";
+    return std::nullopt;
+  }
+  bool WaitForPdfRender(int, std::chrono::steady_clock::time_point) override { return true; }
 };
 
 inline gfx::Bitmap LoadBytes(std::span<const std::uint8_t> file,
