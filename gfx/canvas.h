@@ -1,7 +1,8 @@
-// Drawing on a bitmap: a pen (colour, width, position), a brush (colour), pixel reads, lines,
-// rectangles, unscaled and stretching copies.
+// Drawing on a picture: a pen (colour, width, position), a brush (colour), pixel reads, lines,
+// rectangles, unscaled and stretching copies. The same canvas draws on a plain Bitmap (Canvas)
+// and on a tiled copy-on-write picture (DisplayCanvas), with the same pixels as the result.
 //
-// The canvas draws on a bitmap it does not own; the bitmap must outlive it. Every operation
+// The canvas draws on a picture it does not own; the picture must outlive it. Every operation
 // clips to the bitmap, accepts coordinates anywhere in the 32-bit range without overflow, and
 // costs in proportion to the part it actually touches. The canvas records the rectangles it
 // changed since the last TakeChanges() so that a view of the bitmap can update only those; a
@@ -12,17 +13,20 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
 
 namespace gfx {
 
-class Canvas {
+// Picture is Bitmap or CopyOnWriteBitmap (the two instantiations canvas.cpp provides).
+template <class Picture>
+class BasicCanvas {
  public:
   // A new canvas: solid black pen 1 pixel wide at (0, 0), solid white brush.
-  explicit Canvas(Bitmap& target);
+  explicit BasicCanvas(Picture& target) : target_(&target) {}
 
-  Bitmap& Target() { return *target_; }
-  const Bitmap& Target() const { return *target_; }
+  Picture& Target() { return *target_; }
+  const Picture& Target() const { return *target_; }
 
   Colour PenColour() const { return penColour_; }
   void SetPenColour(Colour c) { penColour_ = c; }
@@ -46,7 +50,9 @@ class Canvas {
   // bottom are excluded. An empty rectangle draws nothing.
   void Rectangle(int left, int top, int right, int bottom);
 
-  // An unscaled copy of the whole of `source` with its top-left corner at (x, y).
+  // An unscaled copy of the whole of `source` with its top-left corner at (x, y). A
+  // copy-on-write picture given its own source whole at (0, 0) drops its private tiles instead,
+  // and records only their rectangles as changed.
   void Draw(int x, int y, const Bitmap& source);
 
   // Copies `sourceRect` of `source` onto `destRect` of the target, stretched with a plain
@@ -62,12 +68,15 @@ class Canvas {
  private:
   void NoteChange(const Rect& r);
 
-  Bitmap* target_;
+  Picture* target_;
   Colour penColour_ = clBlack;
   int penWidth_ = 1;
   Point penPos_{0, 0};
   Colour brushColour_ = clWhite;
   std::vector<Rect> changes_;
 };
+
+using Canvas = BasicCanvas<Bitmap>;
+using DisplayCanvas = BasicCanvas<CopyOnWriteBitmap>;
 
 }  // namespace gfx

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/bmp_decoder.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "workspace/workspace.h"
 
 namespace workspace {
@@ -21,12 +22,8 @@ void Workspace::N2Click() {
   if (!path) return;
 
   gfx::Bitmap loaded = gfx::LoadBmpFile(*path);
-  // A picture of the previous size (the next page of a diagram, say) is copied into the display
-  // copy's own pixels later, which cannot fail; any other needs new pixels before anything
-  // changes.
-  const bool reuseDisplay = DisplayCopy.Dimensions() == loaded.Dimensions();
-  std::optional<gfx::Bitmap> display;
-  if (!reuseDisplay) display.emplace(loaded);
+  // The display copy shares the new picture's pixels; only its tile table is made here.
+  gfx::CopyOnWriteBitmap display(SrcBitmap, loaded.Dimensions());
   // One entry per column; the border commands fill them.
   std::vector<int> top(static_cast<std::size_t>(loaded.Width()));
   std::vector<int> bottom(static_cast<std::size_t>(loaded.Width()));
@@ -43,12 +40,8 @@ void Workspace::N2Click() {
   StepX = std::max(1, PicWidth / 500);
   SampleCount = PicWidth / StepX;
   CopyPointerFrame();
-  if (reuseDisplay) {
-    DisplayCopy = SrcBitmap;
-  } else {
-    DisplayCopy = std::move(*display);
-  }
-  displayCanvas_ = gfx::Canvas(DisplayCopy);
+  DisplayCopy = std::move(display);
+  displayCanvas_ = gfx::DisplayCanvas(DisplayCopy);
   TopBorder = std::move(top);
   BottomBorder = std::move(bottom);
   TopLastX = 0;

@@ -5,17 +5,21 @@
 // changed pictures only through the WindowPort it is given, which must outlive it. It owns the
 // three pictures: SrcBitmap (the picture as loaded, changed only by Erase, scanned, never shown),
 // DisplayCopy (what the picture view shows, with the border lines and the curve drawn on it) and
-// FramePicture (the 128 x 128 picture of the pointer frame). All coordinates of its fields are
+// FramePicture (the 128 x 128 picture of the pointer frame). DisplayCopy shares SrcBitmap's
+// pixels except in the tiles drawn on, so every command that changes SrcBitmap (Erase, a load)
+// redraws the display copy whole right after. All coordinates of its fields are
 // picture coordinates. Commands run to completion on the caller's thread; errors leave them as
 // exceptions whose message is the text the user sees.
 #pragma once
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
 #include "scan/Scangr.h"
 #include "workspace/window_port.h"
@@ -94,10 +98,10 @@ class Workspace {
   bool TopDefined = false;
 
   // The pictures of the two views and the canvases the commands draw with.
-  gfx::Bitmap DisplayCopy;
+  gfx::CopyOnWriteBitmap DisplayCopy;
   gfx::Bitmap FramePicture;
   gfx::Canvas& SrcCanvas() { return srcCanvas_; }
-  gfx::Canvas& DisplayCanvas() { return displayCanvas_; }
+  gfx::DisplayCanvas& DisplayCanvas() { return displayCanvas_; }
   gfx::Canvas& FrameCanvas() { return frameCanvas_; }
 
  private:
@@ -106,14 +110,16 @@ class Workspace {
   std::optional<gfx::Point> PicturePoint(int X, int Y) const;
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
   void CopyPointerFrame();
-  // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay.
-  void RedrawDisplayCopy();
-  // Tells the port which rectangles of the display copy changed since the last report.
-  void ReportDisplayChanges();
+  // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay, and reports the
+  // change together with `sourceChanges`, the parts of SrcBitmap just changed.
+  void RedrawDisplayCopy(std::span<const gfx::Rect> sourceChanges = {});
+  // Tells the port which rectangles of the display copy changed since the last report, and
+  // `alsoChanged`.
+  void ReportDisplayChanges(std::span<const gfx::Rect> alsoChanged = {});
 
   WindowPort& port_;
   gfx::Canvas srcCanvas_{SrcBitmap};
-  gfx::Canvas displayCanvas_{DisplayCopy};
+  gfx::DisplayCanvas displayCanvas_{DisplayCopy};
   gfx::Canvas frameCanvas_{FramePicture};
 };
 

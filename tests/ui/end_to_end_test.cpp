@@ -108,7 +108,7 @@ std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
 struct Snapshot {
   explicit Snapshot(ui::TForm1& form)
       : src(form.Work().SrcBitmap),
-        display(form.Work().DisplayCopy),
+        display(form.Work().DisplayCopy.ToBitmap()),
         view(form.Image1->ViewImage().copy()),
         frame(form.Image2->ViewImage().copy()),
         top(form.Work().TopBorder),
