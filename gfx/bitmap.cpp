@@ -1,4 +1,5 @@
-// Allocating, filling and copying bitmap pixels; allocation failures become "Out of memory".
+// Allocating, filling, copying and comparing bitmap pixels; allocation failures become "Out of
+// memory".
 #include "gfx/bitmap.h"
 
 #include <algorithm>
@@ -57,6 +58,11 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   height_ = std::exchange(other.height_, 0);
   pixels_ = std::move(other.pixels_);
   return *this;
+}
+
+bool operator==(const Bitmap& a, const Bitmap& b) {
+  return a.Dimensions() == b.Dimensions() &&
+         std::equal(a.pixels_.get(), a.pixels_.get() + a.PixelCount(), b.pixels_.get());
 }
 
 }  // namespace gfx

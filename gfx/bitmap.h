@@ -1,7 +1,8 @@
 // A picture in memory: width x height colour values, row-major, top row first, contiguous.
 //
 // Pixels are 0x00BBGGRR with the top byte 0. A read outside the bitmap gives kInvalidColour.
-// The empty 0 x 0 bitmap is valid. Copies are deep: a copy never shares pixels with its source.
+// The empty 0 x 0 bitmap is valid. Copies are deep: a copy never shares pixels with its source,
+// and two bitmaps are equal when they have the same size and the same pixels.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,8 @@ class Bitmap {
   Bitmap(Bitmap&& other) noexcept;
   Bitmap& operator=(Bitmap&& other) noexcept;
   ~Bitmap() = default;
+
+  friend bool operator==(const Bitmap& a, const Bitmap& b);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

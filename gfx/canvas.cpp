@@ -70,6 +70,13 @@ void CopyPixels(CopyOnWriteBitmap& target, const Rect& dest, const Bitmap& sourc
 }  // namespace
 
 template <class Picture>
+BasicCanvas<Picture>::BasicCanvas(Picture& target) : target_(&target), tools_(&ownTools_) {}
+
+template <class Picture>
+BasicCanvas<Picture>::BasicCanvas(Picture& target, CanvasTools& tools)
+    : target_(&target), tools_(&tools) {}
+
+template <class Picture>
 void BasicCanvas<Picture>::NoteChange(const Rect& r) {
   if (!r.Empty()) changes_.push_back(r);
 }
@@ -88,12 +95,14 @@ std::vector<Rect> BasicCanvas<Picture>::TakeChanges() {
 
 template <class Picture>
 void BasicCanvas<Picture>::LineTo(int x, int y) {
-  const Point from = penPos_;
-  penPos_ = {x, y};
-  if (penWidth_ <= 1) {
-    DrawThinLine(*target_, from, penPos_, penColour_ & kColourBits, changes_);
+  const Point from = tools_->penPos;
+  const Point to{x, y};
+  tools_->penPos = to;
+  const Colour pen = tools_->penColour & kColourBits;
+  if (tools_->penWidth <= 1) {
+    DrawThinLine(*target_, from, to, pen, changes_);
   } else {
-    DrawWideLine(*target_, from, penPos_, penWidth_, penColour_ & kColourBits, changes_);
+    DrawWideLine(*target_, from, to, tools_->penWidth, pen, changes_);
   }
 }
 
@@ -104,12 +113,12 @@ template <class Picture>
 void BasicCanvas<Picture>::Rectangle(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
   Picture& b = *target_;
-  const int64_t width = std::clamp(penWidth_, 1, kMaxPenWidth);
+  const int64_t width = std::clamp(tools_->penWidth, 1, kMaxPenWidth);
   const int64_t out = width / 2;
   const int64_t in = (width - 1) / 2;
   const int64_t l = left, t = top, r = right, bt = bottom;
-  const Colour pen = penColour_ & kColourBits;
-  Fill(b, ClipToBitmap(b, l, t, r, bt), brushColour_ & kColourBits);
+  const Colour pen = tools_->penColour & kColourBits;
+  Fill(b, ClipToBitmap(b, l, t, r, bt), tools_->brushColour & kColourBits);
   Fill(b, ClipToBitmap(b, l - out, t - out, r + in, t + in + 1), pen);    // top edge
   Fill(b, ClipToBitmap(b, l - out, bt - 1 - out, r + in, bt + in), pen);  // bottom edge
   Fill(b, ClipToBitmap(b, l - out, t - out, l + in + 1, bt + in), pen);   // left edge

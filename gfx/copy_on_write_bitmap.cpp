@@ -36,13 +36,16 @@ CopyOnWriteBitmap::CopyOnWriteBitmap(const Bitmap& source, Size size, int tileSh
 }
 
 CopyOnWriteBitmap::CopyOnWriteBitmap(const CopyOnWriteBitmap& other)
-    : source_(other.source_),
+    : frozenSource_(other.frozenSource_),
       size_(other.size_),
       shift_(other.shift_),
       tileColumns_(other.tileColumns_),
       tileRows_(other.tileRows_),
       tiles_(other.tiles_.size()),
       privateTiles_(other.privateTiles_) {
+  if (frozenSource_ == nullptr && other.source_ != nullptr)
+    frozenSource_ = std::make_shared<const Bitmap>(*other.source_);
+  source_ = frozenSource_.get();
   const std::size_t pixels = std::size_t{1} << (2 * shift_);
   for (std::size_t i = 0; i < tiles_.size(); ++i) {
     if (other.tiles_[i] == nullptr) continue;

@@ -38,7 +38,9 @@ class CopyOnWriteBitmap {
   // before the source receives its new pixels. Not to be read before the source has that size.
   CopyOnWriteBitmap(const Bitmap& source, Size size, int tileShift = kDefaultTileShift);
 
-  // Copies share the same source and hold copies of the private tiles.
+  // A copy is a picture of its own, the pixels as they are now: it keeps a frozen copy of the
+  // source (shared by its own copies) and copies of the private tiles, so it stays valid and
+  // unchanged whatever happens to the original's source. For snapshots, not for the display.
   CopyOnWriteBitmap(const CopyOnWriteBitmap& other);
   CopyOnWriteBitmap& operator=(const CopyOnWriteBitmap& other);
   CopyOnWriteBitmap(CopyOnWriteBitmap&& other) noexcept = default;
@@ -119,6 +121,9 @@ class CopyOnWriteBitmap {
   void MakePrivate(int tileX, int tileY);
 
   const Bitmap* source_ = nullptr;
+  // The source of a copy: a frozen copy of the original's source; null over a source held
+  // elsewhere.
+  std::shared_ptr<const Bitmap> frozenSource_;
   Size size_;
   int shift_ = kDefaultTileShift;
   int tileColumns_ = 0;

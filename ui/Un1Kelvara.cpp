@@ -102,7 +102,6 @@ TForm1::TForm1() : port_(*this) {
   BuildMenu();
   ConnectEntryPoints();
   SetTabOrderAndCursors();
-  workspace_.emplace(port_);
 
   move(kWindowPosition);
   resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
@@ -280,38 +279,38 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::N2Click() {
-  RunShowingErrors(this, [this] { workspace_->N2Click(); });
+  RunShowingErrors(this, [this] { workspace_.N2Click(); });
 }
 
 void TForm1::Image1MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,
                            int Y) {
-  RunShowingErrors(this, [&] { workspace_->Image1MouseUp(button, shift, X, Y); });
+  RunShowingErrors(this, [&] { workspace_.Image1MouseUp(button, shift, X, Y); });
 }
 
 void TForm1::Erase1Click() {
-  RunShowingErrors(this, [this] { workspace_->Erase1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Erase1Click(); });
 }
 
 void TForm1::Image2MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,
                            int Y) {
-  RunShowingErrors(this, [&] { workspace_->Image2MouseUp(button, shift, X, Y); });
+  RunShowingErrors(this, [&] { workspace_.Image2MouseUp(button, shift, X, Y); });
 }
 
 void TForm1::Image1MouseDown(workspace::MouseButton button, workspace::ShiftState shift, int X,
                              int Y) {
-  RunShowingErrors(this, [&] { workspace_->Image1MouseDown(button, shift, X, Y); });
+  RunShowingErrors(this, [&] { workspace_.Image1MouseDown(button, shift, X, Y); });
 }
 
 void TForm1::Grid1Click() {
-  RunShowingErrors(this, [this] { workspace_->Grid1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Grid1Click(); });
 }
 
 void TForm1::Scan1Click() {
-  RunShowingErrors(this, [this] { workspace_->Scan1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Scan1Click(); });
 }
 
 void TForm1::Save1Click() {
-  RunShowingErrors(this, [this] { workspace_->Save1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Save1Click(); });
 }
 
 void TForm1::Exit1Click() { close(); }

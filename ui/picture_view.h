@@ -30,6 +30,12 @@ class PictureView : public QWidget {
   void SetPicture(const gfx::Bitmap* picture);
   void SetPicture(const gfx::CopyOnWriteBitmap* picture);
   void SetPicture(std::nullptr_t) { SetPicture(static_cast<const gfx::Bitmap*>(nullptr)); }
+  // Whether `picture` is the picture being shown.
+  template <class Picture>
+  bool Shows(const Picture* picture) const {
+    const auto* held = std::get_if<const Picture*>(&picture_);
+    return held != nullptr && *held == picture;
+  }
   // These rectangles (picture coordinates) of the shown picture changed.
   void PictureChanged(std::span<const gfx::Rect> changed);
   // The view-sized image being shown (for tests).

@@ -623,8 +623,10 @@ void MainWindowTest::portReadsAndSetsTheControls() {
 void MainWindowTest::portShowsThePictures() {
   ui::TForm1& f = Form();
   workspace::WindowPort& port = f.Port();
-  f.Work().FramePicture.SetPixel(0, 0, kRed);
-  port.PointerFrameChanged();
+  // The port shows the pictures it is handed, whoever owns them.
+  gfx::Bitmap frame(128, 128, gfx::clWhite);
+  frame.SetPixel(0, 0, kRed);
+  port.PointerFrameChanged(frame);
   QCOMPARE(f.Image2->ViewImage().size(), QSize(128, 128));
   QCOMPARE(f.Image2->ViewImage().pixel(0, 0), qRgb(255, 0, 0));
   QCOMPARE(f.Image2->ViewImage().pixel(1, 0), qRgb(255, 255, 255));
@@ -635,7 +637,7 @@ void MainWindowTest::portShowsThePictures() {
   // A change of the display copy reaches the view once it is reported.
   f.Work().DisplayCopy.SetPixel(3, 1, gfx::clLime);
   const gfx::Rect changed[] = {{3, 1, 4, 2}};
-  port.PictureViewChanged(changed);
+  port.PictureViewChanged(f.Work().DisplayCopy, changed);
   QCOMPARE(f.Image1->ViewImage().pixel(446, 433), qRgb(0, 255, 0));
   QCOMPARE(f.Image1->ViewImage().pixel(0, 0), qRgb(255, 0, 0));
 }

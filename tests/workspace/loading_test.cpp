@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gfx/error.h"
+#include "loader/picture_allocation.h"
+#include "tests/support/bmp_samples.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
@@ -111,6 +113,8 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture, 1, 0, 4)));
   EXPECT_EQ(port.pictureViewReplaced, 1);
   EXPECT_EQ(port.pointerFrameChanges, 1);
+  EXPECT_EQ(port.pictureViewShows, &ws.DisplayCopy);
+  EXPECT_EQ(port.pointerFrameShows, &ws.FramePicture);
 
   // The canvases are the same objects, drawing on the new pictures with a new canvas's state.
   ASSERT_EQ(&ws.SrcCanvas(), srcCanvas);
@@ -264,6 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailedLoadCase{"ShorterThanHeader", {'B', 'M', 0, 0, 0}, true, "Stream read error"},
         FailedLoadCase{"NoSignature", WithoutSignature(), true, "Bitmap image is not valid"}),
     [](const ::testing::TestParamInfo<FailedLoadCase>& info) { return info.param.name; });
+
+TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
+  const gfx::Bitmap bigger = PatternPicture(9, 8);
+  const std::uint64_t needed = loader::LoadedPictureBytes(bigger.Width(), bigger.Height());
+  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed - 1; }});
+  const WorkspaceSnapshot before(ws);
+  const int replaced = port.pictureViewReplaced;
+
+  EXPECT_EQ(testsupport::ErrorOf([&] { Load(bigger); }), "Out of memory");
+
+  before.ExpectUnchanged();
+  EXPECT_EQ(port.pictureViewReplaced, replaced);
+  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed; }});
+  Load(bigger);
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, bigger));
+}
 
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
   const WorkspaceSnapshot before(ws);
