@@ -22,7 +22,8 @@ std::string PictureRefusal(gfx::Size pixels, const LoadLimits& limits) {
   if (pixels.width <= 0 || pixels.height <= 0 || count > limits.pixelLimit) {
     return "The picture would have more than " + std::to_string(limits.pixelLimit) + " pixels.";
   }
-  if (LoadedPictureBytes(count) > limits.availableMemory()) {
+  if (LoadedPictureBytes(static_cast<std::uint64_t>(pixels.width),
+                         static_cast<std::uint64_t>(pixels.height)) > limits.availableMemory()) {
     return "The picture would need more memory than the system has left.";
   }
   return {};

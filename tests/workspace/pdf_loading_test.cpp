@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loader/pdf_loading.h"
+#include "loader/picture_allocation.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/workspace/loaded_workspace.h"
@@ -95,7 +96,7 @@ TEST_F(PdfLoadingTest, ARefusedResolutionSaysWhyAndCannotBeLoaded) {
   before.ExpectUnchanged();
 
   limits = limits_;
-  limits.availableMemory = [] { return std::uint64_t{200 * 100 * 8 - 1}; };
+  limits.availableMemory = [] { return loader::LoadedPictureBytes(200, 100) - 1; };
   ws.SetLoadLimits(limits);
   port.whilePdfPageDialog = [&](const loader::PdfPageQuestion& question) {
     EXPECT_EQ(question.pictureSize(0, 72).refusal,
