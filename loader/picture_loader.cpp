@@ -8,6 +8,7 @@
 #include "gfx/bmp_errors.h"
 #include "gfx/bmp_source.h"
 #include "loader/picture_allocation.h"
+#include "loader/tiff_decoder.h"
 
 namespace loader {
 namespace {
@@ -23,7 +24,7 @@ bool StartsWith(const Head& head, std::initializer_list<std::uint8_t> signature)
 
 }  // namespace
 
-std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& /*chooser*/,
+std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
                                            const LoadLimits& limits) {
   if (source.Size() == 0) return gfx::Bitmap();
   Head head{};
@@ -36,6 +37,7 @@ std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser
                              limits);
     });
   }
+  if (HasTiffSignature(head)) return DecodeTiff(source, chooser, limits);
   throw gfx::bmp::InvalidImage();
 }
 
