@@ -82,11 +82,6 @@ gfx::Bitmap PageThumbnail(gfx::bmp::Source& source, const TiffPage& page, gfx::S
       break;
     }
   }
-  // A copy half as large still makes a fair thumbnail, and costs far less than the page.
-  if (!from && !copies.empty() &&
-      2 * LongerSide(copies.back().width, copies.back().height) >= wanted) {
-    from = copies.back();
-  }
   if (from) {
     try {
       TiffFile file(source);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -146,6 +147,54 @@ TEST(TiffDecoder, EveryPrefixLoadsOrFailsWithOneOfTheTexts) {
         EXPECT_GT(outcome.size(), kNotValid.size()) << "no reason given";
       }
     }
+  }
+}
+
+// An uncompressed 6 x 4 grey file with its directory before its pixels, as many scanners
+// write it, so that cutting it anywhere in the pixels leaves the directory whole.
+Bytes DirectoryFirst() {
+  Bytes f = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const std::uint32_t width = 6, height = 4, entries = 9;
+  const std::uint32_t pixelsAt = 8 + 2 + 12 * entries + 4;
+  const std::vector<std::array<std::uint32_t, 3>> tags = {
+      // tag, type (3 short, 4 long), value
+      {TIFFTAG_IMAGEWIDTH, 4, width},
+      {TIFFTAG_IMAGELENGTH, 4, height},
+      {TIFFTAG_BITSPERSAMPLE, 3, 8},
+      {TIFFTAG_COMPRESSION, 3, COMPRESSION_NONE},
+      {TIFFTAG_PHOTOMETRIC, 3, 1},
+      {TIFFTAG_STRIPOFFSETS, 4, pixelsAt},
+      {TIFFTAG_SAMPLESPERPIXEL, 3, 1},
+      {TIFFTAG_ROWSPERSTRIP, 4, height},
+      {TIFFTAG_STRIPBYTECOUNTS, 4, width * height}};
+  const auto put16 = [&](std::uint32_t v) {
+    f.push_back(static_cast<std::uint8_t>(v));
+    f.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  put16(entries);
+  for (const auto& [tag, type, value] : tags) {
+    put16(tag);
+    put16(type);
+    put16(1);
+    put16(0);
+    put16(value & 0xFFFF);
+    put16(value >> 16);
+  }
+  put16(0);
+  put16(0);
+  for (std::uint32_t i = 0; i < width * height; ++i) f.push_back(static_cast<std::uint8_t>(i * 10));
+  return f;
+}
+
+TEST(TiffDecoder, AFileCutInsideItsPixelsIsAStreamReadError) {
+  const Bytes f = DirectoryFirst();
+  const gfx::Bitmap loaded = DecodeOnePage(f);
+  ASSERT_EQ(loaded.Dimensions(), gfx::Size(6, 4));
+  EXPECT_EQ(loaded.Pixel(5, 3), 0xE6E6E6u);
+  for (std::size_t length = f.size() - 24; length < f.size(); ++length) {
+    EXPECT_EQ(DecodeError(Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(length))),
+              kReadError)
+        << length;
   }
 }
 
