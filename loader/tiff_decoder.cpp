@@ -49,10 +49,8 @@ gfx::Bitmap DecodePage(gfx::bmp::Source& source, const tiff::TiffPage& page,
   tiff::CheckStriles(file, layout);
   const gfx::Size size = layout.Upright();
   gfx::Bitmap picture = AllocatePicture(static_cast<std::uint64_t>(size.width),
-                                        static_cast<std::uint64_t>(size.height), limits);
-  // The picture and its display copy, which the check above has already made room for.
-  const std::uint64_t pictureBytes = 2 * picture.PixelCount() * sizeof(gfx::Colour);
-  tiff::CheckWorkingMemory(tiff::WorkingBytes(file, layout), pictureBytes, limits);
+                                        static_cast<std::uint64_t>(size.height), limits,
+                                        tiff::WorkingBytes(file, layout));
   tiff::UprightPicture sink(picture, layout);
   tiff::ReadRows(file, layout, sink);
   return picture;
