@@ -11,6 +11,7 @@
 #include "loader/pdf_loading.h"
 #include "loader/picture_allocation.h"
 #include "loader/png_decoder.h"
+#include "loader/tiff_decoder.h"
 
 namespace loader {
 namespace {
@@ -26,7 +27,7 @@ bool StartsWith(const Head& head, std::initializer_list<std::uint8_t> signature)
 
 }  // namespace
 
-std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& /*chooser*/,
+std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
                                            const LoadLimits& limits) {
   if (source.Size() == 0) return gfx::Bitmap();
   Head head{};
@@ -42,6 +43,7 @@ std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser
   if (StartsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
     return DecodePng(source, limits);
   if (StartsWith(head, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(source, limits);
+  if (HasTiffSignature(head)) return DecodeTiff(source, chooser, limits);
   throw gfx::bmp::InvalidImage();
 }
 
