@@ -9,6 +9,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
+#include "pdfrender/pdf_document.h"
 
 namespace loader {
 
@@ -34,16 +35,22 @@ inline constexpr int kMinPdfDpi = 72;
 inline constexpr int kMaxPdfDpi = 1200;
 inline constexpr int kStartPdfDpi = 300;
 
+// A chooser that knows no PDF questions cancels them, which changes nothing.
 class PdfQuestions {
  public:
   virtual ~PdfQuestions() = default;
   // The password, or nothing on cancel; afterWrongOne when the last one given did not open it.
-  virtual std::optional<std::string> AskPdfPassword(bool afterWrongOne) = 0;
+  virtual std::optional<std::string> AskPdfPassword(bool /*afterWrongOne*/) { return std::nullopt; }
   // The page and resolution, or nothing on cancel. The dialog refuses to confirm a choice whose
   // pictureSize has a refusal.
-  virtual std::optional<PdfPageChoice> ChoosePdfPage(const PdfPageQuestion& question) = 0;
+  virtual std::optional<PdfPageChoice> ChoosePdfPage(const PdfPageQuestion& /*question*/) {
+    return std::nullopt;
+  }
   // Waits until fd is readable or the deadline has passed; false when the user cancelled.
-  virtual bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) = 0;
+  virtual bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) {
+    pdfrender::WaitWithoutDialog(fd, deadline);
+    return true;
+  }
 };
 
 }  // namespace loader
