@@ -36,11 +36,12 @@ class QuietWindowPort : public workspace::WindowPort {
   void SetUpDown1Position(int) override {}
   int UpDown2Position() override { return 5; }
   gfx::Size Image1ClientSize() override { return image1Client; }
-  void PictureViewReplaced() override {}
-  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
+  void PictureViewReplaced(const workspace::DisplayPicture&) override {}
+  void PictureViewChanged(const workspace::DisplayPicture&,
+                          std::span<const gfx::Rect> changed) override {
     benchmark::DoNotOptimize(changed.data());
   }
-  void PointerFrameChanged() override {}
+  void PointerFrameChanged(const gfx::Bitmap&) override {}
   void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
   void SetLabelVisible(workspace::StatusLabel, bool) override {}
 };

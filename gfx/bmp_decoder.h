@@ -5,7 +5,7 @@
 // allocating, and never allocates more than the picture the header describes. It builds a new
 // bitmap and returns it only when the whole file has been read, so a failure leaves whatever
 // the caller held untouched. Errors are GraphicsError with these messages:
-//   "Cannot open file <path>"      the file cannot be opened
+//   "Cannot open file <path>"      the file cannot be opened or is not a regular file
 //   "Stream read error"            shorter than the 14-byte file header, or headers, masks,
 //                                  palette or uncompressed pixel data cut short
 //   "Bitmap image is not valid"    no "BM" signature, a header or format not accepted, or more

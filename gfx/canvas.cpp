@@ -36,7 +36,9 @@ void Fill(Bitmap& b, const Rect& r, Colour c) {
 
 }  // namespace
 
-Canvas::Canvas(Bitmap& target) : target_(&target) {}
+Canvas::Canvas(Bitmap& target) : target_(&target), tools_(&ownTools_) {}
+
+Canvas::Canvas(Bitmap& target, CanvasTools& tools) : target_(&target), tools_(&tools) {}
 
 void Canvas::NoteChange(const Rect& r) {
   if (!r.Empty()) changes_.push_back(r);
@@ -54,12 +56,14 @@ std::vector<Rect> Canvas::TakeChanges() {
 }
 
 void Canvas::LineTo(int x, int y) {
-  const Point from = penPos_;
-  penPos_ = {x, y};
-  if (penWidth_ <= 1) {
-    DrawThinLine(*target_, from, penPos_, penColour_ & kColourBits, changes_);
+  const Point from = tools_->penPos;
+  const Point to{x, y};
+  tools_->penPos = to;
+  const Colour pen = tools_->penColour & kColourBits;
+  if (tools_->penWidth <= 1) {
+    DrawThinLine(*target_, from, to, pen, changes_);
   } else {
-    DrawWideLine(*target_, from, penPos_, penWidth_, penColour_ & kColourBits, changes_);
+    DrawWideLine(*target_, from, to, tools_->penWidth, pen, changes_);
   }
 }
 
@@ -69,12 +73,12 @@ void Canvas::LineTo(int x, int y) {
 void Canvas::Rectangle(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
   Bitmap& b = *target_;
-  const int64_t width = std::clamp(penWidth_, 1, kMaxPenWidth);
+  const int64_t width = std::clamp(tools_->penWidth, 1, kMaxPenWidth);
   const int64_t out = width / 2;
   const int64_t in = (width - 1) / 2;
   const int64_t l = left, t = top, r = right, bt = bottom;
-  const Colour pen = penColour_ & kColourBits;
-  Fill(b, ClipToBitmap(b, l, t, r, bt), brushColour_ & kColourBits);
+  const Colour pen = tools_->penColour & kColourBits;
+  Fill(b, ClipToBitmap(b, l, t, r, bt), tools_->brushColour & kColourBits);
   Fill(b, ClipToBitmap(b, l - out, t - out, r + in, t + in + 1), pen);    // top edge
   Fill(b, ClipToBitmap(b, l - out, bt - 1 - out, r + in, bt + in), pen);  // bottom edge
   Fill(b, ClipToBitmap(b, l - out, t - out, l + in + 1, bt + in), pen);   // left edge

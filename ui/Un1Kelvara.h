@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <optional>
 
 #include "ui/qt_window_port.h"
 #include "workspace/workspace.h"
@@ -37,7 +36,7 @@ class TForm1 : public QMainWindow {
   TForm1();
   ~TForm1() override;
 
-  workspace::Workspace& Work() { return *workspace_; }
+  workspace::Workspace& Work() { return workspace_; }
   // The window operations the workspace calls, carried out on these controls.
   workspace::WindowPort& Port() { return port_; }
 
@@ -104,10 +103,9 @@ class TForm1 : public QMainWindow {
   void SetTabOrderAndCursors();
 
   QtWindowPort port_;
+  workspace::Workspace workspace_{port_};
   MenuKeyFilter* menuKeys_;
   MouseRouter* mouseRouter_;
-  // Made last, once every control the port reaches exists.
-  std::optional<workspace::Workspace> workspace_;
 };
 
 // The one main window, while it exists.

@@ -24,6 +24,8 @@ class PictureView : public QWidget {
 
   // Shows `picture` whole (null shows nothing but the window's face colour).
   void SetPicture(const gfx::Bitmap* picture);
+  // The picture being shown, or null.
+  const gfx::Bitmap* Picture() const { return picture_; }
   // These rectangles (picture coordinates) of the shown picture changed.
   void PictureChanged(std::span<const gfx::Rect> changed);
   // The view-sized image being shown (for tests).

@@ -3,11 +3,14 @@
 
 #include <QFileDialog>
 
+#include "ui/file_types_by_name.h"
+
 namespace ui {
 
 std::optional<std::string> RunSaveDialog(QWidget* parent, const std::string& suggestedName) {
   QFileDialog dialog(parent, QStringLiteral("Save as text"), QString(),
                      QStringLiteral("Digital diagramm pages (*.ddp)"));
+  UseFileTypesByName(dialog);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

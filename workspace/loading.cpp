@@ -55,8 +55,9 @@ void Workspace::N2Click() {
 
   Accum = Sectr();
   SrcBitmap = std::move(loaded);
-  // The canvases are handed out by reference, so they are reset in place rather than replaced.
-  srcCanvas_ = gfx::Canvas(SrcBitmap);
+  // The canvases start afresh on the new pictures: new tools, no changes left to report.
+  SrcTools = gfx::CanvasTools{};
+  srcCanvas_.TakeChanges();
   PicWidth = SrcBitmap.Width();
   PicHeight = SrcBitmap.Height();
   ViewWidth = view.width;
@@ -69,7 +70,8 @@ void Workspace::N2Click() {
   } else {
     DisplayCopy = std::move(*display);
   }
-  displayCanvas_ = gfx::Canvas(DisplayCopy);
+  DisplayTools = gfx::CanvasTools{};
+  displayCanvas_.TakeChanges();
   TopBorder = std::move(top);
   BottomBorder = std::move(bottom);
   TopLastX = 0;
@@ -77,8 +79,8 @@ void Workspace::N2Click() {
   PictureLoaded = true;
   MapMode = false;
 
-  port_.PictureViewReplaced();
-  port_.PointerFrameChanged();
+  port_.PictureViewReplaced(DisplayCopy);
+  port_.PointerFrameChanged(FramePicture);
 }
 
 }  // namespace workspace

@@ -31,7 +31,7 @@ void Workspace::Image1MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
   if (!point) return;
   PointerPos = *point;
   CopyPointerFrame();
-  port_.PointerFrameChanged();
+  port_.PointerFrameChanged(FramePicture);
 }
 
 void Workspace::Erase1Click() {

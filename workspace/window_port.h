@@ -2,7 +2,9 @@
 //
 // The workspace talks to the window only through this interface; the main window implements it
 // and tests use a fake that records calls and answers dialogs from a queue. The workspace owns
-// the pictures both views show and tells the port when and where they changed.
+// the pictures both views show and hands them to the port with every report of a change, so the
+// port never reaches back into the workspace. A picture handed over stays where it is, alive,
+// until the workspace is destroyed; it changes only as later calls report.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include "gfx/colour.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "workspace/display_picture.h"
 
 namespace workspace {
 
@@ -51,12 +54,13 @@ class WindowPort {
   virtual int UpDown2Position() = 0;
 
   virtual gfx::Size Image1ClientSize() = 0;
-  // The display copy was replaced (a load): the view must show the new picture whole.
-  virtual void PictureViewReplaced() = 0;
-  // These rectangles of the display copy changed (picture coordinates, clipped to it).
-  virtual void PictureViewChanged(std::span<const gfx::Rect> changed) = 0;
-  // The pointer frame's picture changed; repaint it now.
-  virtual void PointerFrameChanged() = 0;
+  // The display copy was replaced (a load): the picture view must show `picture` whole.
+  virtual void PictureViewReplaced(const DisplayPicture& picture) = 0;
+  // These rectangles of the display copy `picture` changed (picture coordinates, clipped to it).
+  virtual void PictureViewChanged(const DisplayPicture& picture,
+                                  std::span<const gfx::Rect> changed) = 0;
+  // The pointer frame's picture changed to `frame`; repaint it now.
+  virtual void PointerFrameChanged(const gfx::Bitmap& frame) = 0;
   // Sets a swatch's background colour and repaints it at once. The value may be kInvalidColour.
   virtual void SetSwatchColour(Swatch which, gfx::Colour colour) = 0;
   virtual void SetLabelVisible(StatusLabel which, bool visible) = 0;

@@ -3,8 +3,7 @@
 
 namespace workspace {
 
-Workspace::Workspace(WindowPort& port)
-    : FramePicture(kFrameSide, kFrameSide, gfx::clWhite), port_(port) {}
+Workspace::Workspace(WindowPort& port) : port_(port) {}
 
 void Workspace::RedrawDisplayCopy() {
   displayCanvas_.Draw(0, 0, SrcBitmap);
@@ -13,7 +12,7 @@ void Workspace::RedrawDisplayCopy() {
 
 void Workspace::ReportDisplayChanges() {
   const std::vector<gfx::Rect> changed = displayCanvas_.TakeChanges();
-  if (!changed.empty()) port_.PictureViewChanged(changed);
+  if (!changed.empty()) port_.PictureViewChanged(DisplayCopy, changed);
 }
 
 }  // namespace workspace

@@ -1,5 +1,5 @@
 // A WindowPort for headless tests: control values are plain fields, dialogs answer from queues,
-// and every call that shows something is recorded.
+// and every call that shows something is recorded, with the picture it handed over.
 #pragma once
 
 #include <deque>
@@ -34,6 +34,9 @@ class FakeWindowPort : public workspace::WindowPort {
   int pictureViewReplaced = 0;
   std::vector<gfx::Rect> pictureViewChanges;
   int pointerFrameChanges = 0;
+  // The pictures the last calls handed over, as the views would show them.
+  const workspace::DisplayPicture* pictureViewShows = nullptr;
+  const gfx::Bitmap* pointerFrameShows = nullptr;
   std::vector<std::pair<workspace::Swatch, gfx::Colour>> swatches;
   bool label6 = false, label7 = false, label3 = false;
 
@@ -63,11 +66,19 @@ class FakeWindowPort : public workspace::WindowPort {
   }
   int UpDown2Position() override { return upDown2; }
   gfx::Size Image1ClientSize() override { return image1Client; }
-  void PictureViewReplaced() override { ++pictureViewReplaced; }
-  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
+  void PictureViewReplaced(const workspace::DisplayPicture& picture) override {
+    ++pictureViewReplaced;
+    pictureViewShows = &picture;
+  }
+  void PictureViewChanged(const workspace::DisplayPicture& picture,
+                          std::span<const gfx::Rect> changed) override {
+    pictureViewShows = &picture;
     pictureViewChanges.insert(pictureViewChanges.end(), changed.begin(), changed.end());
   }
-  void PointerFrameChanged() override { ++pointerFrameChanges; }
+  void PointerFrameChanged(const gfx::Bitmap& frame) override {
+    ++pointerFrameChanges;
+    pointerFrameShows = &frame;
+  }
   void SetSwatchColour(workspace::Swatch which, gfx::Colour colour) override {
     swatches.emplace_back(which, colour);
   }
