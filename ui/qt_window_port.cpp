@@ -59,7 +59,7 @@ void QtWindowPort::PictureViewReplaced(const workspace::DisplayPicture& picture)
 void QtWindowPort::PictureViewChanged(const workspace::DisplayPicture& picture,
                                       std::span<const gfx::Rect> changed) {
   // A change of a picture the view does not show yet shows it whole.
-  if (form_.Image1->Picture() != &picture) {
+  if (!form_.Image1->Shows(&picture)) {
     form_.Image1->SetPicture(&picture);
   } else {
     form_.Image1->PictureChanged(changed);

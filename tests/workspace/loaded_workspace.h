@@ -12,6 +12,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
 #include "tests/support/workspace_state_text.h"
@@ -30,9 +31,10 @@ inline gfx::Bitmap PatternPicture(int width, int height) {
   return picture;
 }
 
-// Compares size and every pixel, naming the first pixel that differs.
-inline ::testing::AssertionResult SamePixels(const gfx::Bitmap& actual,
-                                             const gfx::Bitmap& expected) {
+// Compares size and every pixel, naming the first pixel that differs. Either picture may be a
+// gfx::Bitmap or a gfx::CopyOnWriteBitmap.
+template <class Actual, class Expected>
+::testing::AssertionResult SamePixels(const Actual& actual, const Expected& expected) {
   if (actual.Dimensions() != expected.Dimensions())
     return ::testing::AssertionFailure()
            << "size " << actual.Width() << "x" << actual.Height() << ", expected "
