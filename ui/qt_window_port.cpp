@@ -8,6 +8,7 @@
 #include "ui/control_colours.h"
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
+#include "ui/page_dialog.h"
 #include "ui/pdf_page_dialog.h"
 #include "ui/pdf_prompts.h"
 #include "ui/picture_view.h"
@@ -21,9 +22,9 @@ std::optional<std::string> QtWindowPort::RunOpenPictureDialog() {
 }
 
 std::optional<int> QtWindowPort::ChoosePage(
-    const std::vector<loader::PageInfo>& /*pages*/,
-    const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) {
-  return 0;
+    const std::vector<loader::PageInfo>& pages,
+    const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) {
+  return ui::RunPageDialog(&form_, pages, thumbnail);
 }
 
 std::optional<std::string> QtWindowPort::AskPdfPassword(bool afterWrongOne) {
