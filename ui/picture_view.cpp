@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gfx/stretch.h"
@@ -107,6 +108,32 @@ void PictureView::paintEvent(QPaintEvent* event) {
     return;
   }
   painter.drawImage(exposed.topLeft(), viewImage_, exposed);
+  PaintMarks(painter);
+}
+
+void PictureView::SetMarks(std::vector<Mark> marks) {
+  if (marks == marks_) return;
+  marks_ = std::move(marks);
+  update();
+}
+
+void PictureView::PaintMarks(QPainter& painter) const {
+  if (marks_.empty() || !HasPicture()) return;
+  constexpr double arm = 5;
+  const double sx = static_cast<double>(width()) / picture_->Width();
+  const double sy = static_cast<double>(height()) / picture_->Height();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const Mark& mark : marks_) {
+    const QPointF c((mark.pixel.x + 0.5) * sx, (mark.pixel.y + 0.5) * sy);
+    const QLineF lines[] = {{c.x() - arm, c.y(), c.x() + arm, c.y()},
+                            {c.x(), c.y() - arm, c.x(), c.y() + arm}};
+    // A light halo under a red cross keeps it visible on dark ink and on light paper alike.
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawLines(lines, 2);
+    painter.setPen(QPen(Qt::red, 1));
+    painter.drawLines(lines, 2);
+    painter.drawText(c + QPointF(arm + 2, -arm), mark.name);
+  }
 }
 
 void PictureView::resizeEvent(QResizeEvent* event) {

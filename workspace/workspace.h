@@ -12,12 +12,14 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
 #include "scan/Scangr.h"
+#include "workspace/sample_table.h"
 #include "workspace/window_port.h"
 
 namespace workspace {
@@ -56,6 +58,19 @@ class Workspace {
   void Scan1Click();
   // Save: writes the page file and advances the page number.
   void Save1Click();
+  // Export CSV: writes the samples as a table, in the axes' units when they are calibrated.
+  void ExportCsv1Click();
+  // Copy: puts the same table on the clipboard, tab-separated, with the desktop's decimal
+  // separator.
+  void Copy1Click();
+
+  // The Axes window's commands. A row's Pick arms it (or disarms it when it is armed already);
+  // the next left release in the pointer frame then picks its position.
+  void AxesPickClick(AxisRow row);
+  void AxesValueChange(AxisRow row, const std::string& text);
+  void AxesLogClick(Axis axis, bool logarithmic);
+  // Esc, or the Axes window closed: no Pick stays armed.
+  void AxesDisarm();
 
   // Fills Values[1] ... Values[SampleCount - 1].
   void ScanAllColumns();
@@ -92,6 +107,10 @@ class Workspace {
   std::vector<int> BottomBorder;
   bool BottomDefined = false;
   bool TopDefined = false;
+  // The axes calibration; a load clears its positions and keeps its values and log flags.
+  AxesCalibration Axes;
+  // A scan has run since the last load, so Values belong to the picture shown.
+  bool ScannedSinceLoad = false;
 
   // The pictures of the two views and the canvases the commands draw with.
   gfx::Bitmap DisplayCopy;
@@ -108,6 +127,10 @@ class Workspace {
   void CopyPointerFrame();
   // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay.
   void RedrawDisplayCopy();
+  // The samples as a table for Export CSV and Copy, or nothing after showing why not.
+  std::optional<std::string> SamplesAsTable(const TableFormat& format);
+  // The pointer frame pixel (X, Y) picks the armed axis row's position; see axes_pick.cpp.
+  void PickAxisPoint(int X, int Y);
   // Tells the port which rectangles of the display copy changed since the last report.
   void ReportDisplayChanges();
 
