@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "workspace/window_port.h"
 
@@ -22,6 +24,10 @@ class QuietWindowPort : public workspace::WindowPort {
   std::optional<std::string> RunOpenPictureDialog() override {
     return std::exchange(openAnswer, {});
   }
+  std::optional<int> ChoosePage(const std::vector<loader::PageInfo>&,
+                                const std::function<gfx::Bitmap(int, gfx::Size)>&) override {
+    return std::nullopt;
+  }
   std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
   void ShowMessage(const std::string&) override {}
   void SetBusyCursor(bool) override {}
@@ -30,11 +36,12 @@ class QuietWindowPort : public workspace::WindowPort {
   void SetUpDown1Position(int) override {}
   int UpDown2Position() override { return 5; }
   gfx::Size Image1ClientSize() override { return image1Client; }
-  void PictureViewReplaced() override {}
-  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
+  void PictureViewReplaced(const workspace::DisplayPicture&) override {}
+  void PictureViewChanged(const workspace::DisplayPicture&,
+                          std::span<const gfx::Rect> changed) override {
     benchmark::DoNotOptimize(changed.data());
   }
-  void PointerFrameChanged() override {}
+  void PointerFrameChanged(const gfx::Bitmap&) override {}
   void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
   void SetLabelVisible(workspace::StatusLabel, bool) override {}
   void AxesChanged(const workspace::AxesCalibration&) override {}

@@ -9,22 +9,25 @@
 namespace gfx {
 namespace {
 
-Bitmap Decode(bmp::Source& source, std::uint64_t pixelLimit) {
-  if (source.Size() == 0) return Bitmap();
-  const bmp::Format format = bmp::ReadFormat(source, pixelLimit);
-  return bmp::DecodePixels(source, format);
-}
+Bitmap PlainAllocation(int width, int height) { return Bitmap::Uninitialised(width, height); }
 
 }  // namespace
 
+Bitmap DecodeBmpSource(bmp::Source& source, std::uint64_t pixelLimit,
+                       const PictureAllocator& allocate) {
+  if (source.Size() == 0) return Bitmap();
+  const bmp::Format format = bmp::ReadFormat(source, pixelLimit);
+  return bmp::DecodePixels(source, format, allocate);
+}
+
 Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t pixelLimit) {
   bmp::MemorySource source(file);
-  return Decode(source, pixelLimit);
+  return DecodeBmpSource(source, pixelLimit, PlainAllocation);
 }
 
 Bitmap LoadBmpFile(const std::string& path, std::uint64_t pixelLimit) {
   bmp::FileSource source(path);
-  return Decode(source, pixelLimit);
+  return DecodeBmpSource(source, pixelLimit, PlainAllocation);
 }
 
 }  // namespace gfx

@@ -5,7 +5,7 @@
 // allocating, and never allocates more than the picture the header describes. It builds a new
 // bitmap and returns it only when the whole file has been read, so a failure leaves whatever
 // the caller held untouched. Errors are GraphicsError with these messages:
-//   "Cannot open file <path>"      the file cannot be opened
+//   "Cannot open file <path>"      the file cannot be opened or is not a regular file
 //   "Stream read error"            shorter than the 14-byte file header, or headers, masks,
 //                                  palette or uncompressed pixel data cut short
 //   "Bitmap image is not valid"    no "BM" signature, a header or format not accepted, or more
@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -25,11 +26,23 @@ namespace gfx {
 
 inline constexpr std::uint64_t kDefaultPixelLimit = std::uint64_t{1} << 30;
 
+namespace bmp {
+class Source;
+}
+
+// Makes the bitmap a decoder writes every pixel of, for dimensions the header gave and the
+// pixel limit allowed. It may refuse by throwing; the decoder lets that error through.
+using PictureAllocator = std::function<Bitmap(int width, int height)>;
+
 // Decodes a BMP file held in memory.
 Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t pixelLimit = kDefaultPixelLimit);
 
 // Reads and decodes the BMP file at `path`.
 Bitmap LoadBmpFile(const std::string& path, std::uint64_t pixelLimit = kDefaultPixelLimit);
+
+// Decodes the BMP picture in `source` into the bitmap `allocate` makes.
+Bitmap DecodeBmpSource(bmp::Source& source, std::uint64_t pixelLimit,
+                       const PictureAllocator& allocate);
 
 // A reduced picture of the BMP file at `path` no larger than maxSize (aspect kept, never
 // enlarged), for a file dialog's preview. It reads the headers and only the rows and pixels it

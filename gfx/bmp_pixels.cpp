@@ -41,10 +41,10 @@ void DecodeUncompressed(Source& source, const Format& format, Bitmap& picture) {
 
 }  // namespace
 
-Bitmap DecodePixels(Source& source, const Format& format) {
+Bitmap DecodePixels(Source& source, const Format& format, const PictureAllocator& allocate) {
   const bool compressed = format.compression != Compression::kNone;
   if (!compressed && !format.PixelArrayFits(source.Size())) throw StreamReadError();
-  Bitmap picture = Bitmap::Uninitialised(format.width, format.height);
+  Bitmap picture = allocate(format.width, format.height);
   if (compressed) {
     std::fill_n(picture.Data(), picture.PixelCount(), format.palette[0]);
     DecodeRle(source, format, picture);

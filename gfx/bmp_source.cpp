@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include "gfx/bmp_errors.h"
@@ -48,42 +49,22 @@ std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t count, std::uint64_t 
   return got;
 }
 
-std::vector<std::uint8_t> ReadToEnd(int fd) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t r = read(fd, chunk, sizeof chunk);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw StreamReadError();
-    }
-    if (r == 0) return bytes;
-    try {
-      bytes.insert(bytes.end(), chunk, chunk + r);
-    } catch (const std::bad_alloc&) {
-      throw OutOfMemory();
-    }
-  }
-}
-
 }  // namespace
 
 FileSource::Opened FileSource::Open(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK keeps the open itself from waiting (a FIFO without a writer, a device); once the
+  // file is known to be a regular one the flag changes nothing about its reads.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw GraphicsError("Cannot open file " + path);
-  Opened opened{fd, 0, {}};
+  Opened opened{fd, 0};
   try {
     struct stat st {};
     if (fstat(fd, &st) != 0) throw StreamReadError();
-    if (S_ISDIR(st.st_mode)) throw GraphicsError("Cannot open file " + path);
-    if (S_ISREG(st.st_mode)) {
-      opened.size = static_cast<std::uint64_t>(st.st_size);
-      // The kernel reads ahead more eagerly for a file that is read front to back.
-      posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    } else {
-      opened.whole = ReadToEnd(fd);
-      opened.size = opened.whole.size();
-    }
+    // Pipes, devices and folders have no length to trust and may never end or answer.
+    if (!S_ISREG(st.st_mode)) throw GraphicsError("Cannot open file " + path);
+    opened.size = static_cast<std::uint64_t>(st.st_size);
+    // The kernel reads ahead more eagerly for a file that is read front to back.
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   } catch (...) {
     close(fd);
     throw;
@@ -93,15 +74,13 @@ FileSource::Opened FileSource::Open(const std::string& path) {
 
 FileSource::FileSource(const std::string& path) : FileSource(Open(path)) {}
 
-FileSource::FileSource(Opened opened)
-    : Source(opened.size), fd_(opened.fd), whole_(std::move(opened.whole)) {}
+FileSource::FileSource(Opened opened) : Source(opened.size), fd_(opened.fd) {}
 
 FileSource::~FileSource() { close(fd_); }
 
 std::span<const std::uint8_t> FileSource::Fetch(std::uint64_t offset, std::size_t count) {
   const std::size_t n = Clip(offset, count);
   if (n == 0) return {};
-  if (!whole_.empty()) return std::span(whole_).subspan(static_cast<std::size_t>(offset), n);
   if (n > bufferSize_) {
     buffer_.reset();
     bufferSize_ = 0;

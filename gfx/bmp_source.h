@@ -10,7 +10,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace gfx::bmp {
 
@@ -48,12 +47,14 @@ class MemorySource final : public Source {
   std::span<const std::uint8_t> bytes_;
 };
 
-// Reads a regular file with positioned reads into one reused buffer. Anything else that can be
-// opened for reading (a pipe, a device) is read whole into memory at construction.
+// Reads a regular file with positioned reads into one reused buffer, never past the length the
+// file had when it was opened (a file that grows meanwhile, or a /proc file that claims length 0
+// and streams, reads no further). Nothing but a regular file is accepted: opening never waits.
 class FileSource final : public Source {
  public:
-  // Throws "Cannot open file <path>" when the path cannot be opened for reading or names a
-  // folder, "Stream read error" when the file's length cannot be had.
+  // Throws "Cannot open file <path>" when the path cannot be opened for reading or names
+  // anything but a regular file (a folder, a FIFO, a device, a socket), "Stream read error"
+  // when the file's length cannot be had.
   explicit FileSource(const std::string& path);
   ~FileSource() override;
   std::span<const std::uint8_t> Fetch(std::uint64_t offset, std::size_t count) override;
@@ -62,13 +63,11 @@ class FileSource final : public Source {
   struct Opened {
     int fd = -1;
     std::uint64_t size = 0;
-    std::vector<std::uint8_t> whole;
   };
   static Opened Open(const std::string& path);
   explicit FileSource(Opened opened);
 
   int fd_;
-  std::vector<std::uint8_t> whole_;  // the contents of a file that is not a regular file
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t bufferSize_ = 0;
 };

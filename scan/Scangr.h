@@ -31,6 +31,8 @@ class Sectr {
     return count == 0 ? 0.0L : static_cast<long double>(sum) / static_cast<long double>(count);
   }
 
+  bool operator==(const Sectr&) const = default;
+
  private:
   float sum = 0.0f;
   int count = 0;

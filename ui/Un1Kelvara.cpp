@@ -83,6 +83,28 @@ QRect FittedToText(const QLabel* label, QRect designed) {
   return designed;
 }
 
+// The two colour swatches share the row from x 484 to 611 (exclusive): the line colour keeps the
+// row's left end, the background its right end. Each takes at least its designed width (46 and
+// 58) and the width its text needs, as long as the row holds both.
+struct SwatchRow {
+  QRect line;
+  QRect background;
+};
+SwatchRow FitSwatches(int lineText, int backgroundText) {
+  constexpr int kLeft = 484, kRight = 611, kTop = 192, kHeight = 13, kGap = 2;
+  constexpr int kRoom = kRight - kLeft - kGap;
+  int line = std::max(46, lineText);
+  int background = std::max(58, backgroundText);
+  if (line + background > kRoom) {
+    // The texts share what the row leaves over them, or, wider than the row, split it.
+    const int spare = kRoom - lineText - backgroundText;
+    line = spare >= 0 ? lineText + spare / 2 : kRoom * lineText / (lineText + backgroundText);
+    background = kRoom - line;
+  }
+  const int backgroundLeft = std::min(552, kRight - background);
+  return {{kLeft, kTop, line, kHeight}, {backgroundLeft, kTop, background, kHeight}};
+}
+
 QFont DesktopSansSerif8pt() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setStyleHint(QFont::SansSerif);
@@ -104,8 +126,7 @@ TForm1::TForm1() : port_(*this) {
   BuildMenu();
   ConnectEntryPoints();
   SetTabOrderAndCursors();
-  workspace_.emplace(port_);
-  AxesWindow1->ShowAxes(workspace_->Axes);
+  AxesWindow1->ShowAxes(workspace_.Axes);
 
   move(kWindowPosition);
   resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
@@ -151,12 +172,13 @@ void TForm1::BuildControls() {
   Label2 = MakeLabel(client, "Label2", "Line color");
   SetBackgroundColour(Label2, gfx::clBlack);
   SetTextColour(Label2, gfx::clLime);
-  layout->Place(Label2, FittedToText(Label2, {484, 192, 46, 13}), kTopRight);
 
   Label1 = MakeLabel(client, "Label1", "Background");
   SetBackgroundColour(Label1, gfx::clWhite);
   SetTextColour(Label1, gfx::clLime);
-  layout->Place(Label1, FittedToText(Label1, {552, 192, 58, 13}), kTopRight);
+  const SwatchRow swatches = FitSwatches(Label2->sizeHint().width(), Label1->sizeHint().width());
+  layout->Place(Label2, swatches.line, kTopRight);
+  layout->Place(Label1, swatches.background, kTopRight);
 
   Button2 = MakeButton(client, "Button2", "New Map");
   SetTextColour(Button2, gfx::clBlack);
@@ -295,38 +317,38 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::N2Click() {
-  RunShowingErrors(this, [this] { workspace_->N2Click(); });
+  RunShowingErrors(this, [this] { workspace_.N2Click(); });
 }
 
 void TForm1::Image1MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,
                            int Y) {
-  RunShowingErrors(this, [&] { workspace_->Image1MouseUp(button, shift, X, Y); });
+  RunShowingErrors(this, [&] { workspace_.Image1MouseUp(button, shift, X, Y); });
 }
 
 void TForm1::Erase1Click() {
-  RunShowingErrors(this, [this] { workspace_->Erase1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Erase1Click(); });
 }
 
 void TForm1::Image2MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,
                            int Y) {
-  RunShowingErrors(this, [&] { workspace_->Image2MouseUp(button, shift, X, Y); });
+  RunShowingErrors(this, [&] { workspace_.Image2MouseUp(button, shift, X, Y); });
 }
 
 void TForm1::Image1MouseDown(workspace::MouseButton button, workspace::ShiftState shift, int X,
                              int Y) {
-  RunShowingErrors(this, [&] { workspace_->Image1MouseDown(button, shift, X, Y); });
+  RunShowingErrors(this, [&] { workspace_.Image1MouseDown(button, shift, X, Y); });
 }
 
 void TForm1::Grid1Click() {
-  RunShowingErrors(this, [this] { workspace_->Grid1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Grid1Click(); });
 }
 
 void TForm1::Scan1Click() {
-  RunShowingErrors(this, [this] { workspace_->Scan1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Scan1Click(); });
 }
 
 void TForm1::Save1Click() {
-  RunShowingErrors(this, [this] { workspace_->Save1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Save1Click(); });
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -342,33 +364,33 @@ void TForm1::About1Click() {
 }
 
 void TForm1::ExportCsv1Click() {
-  RunShowingErrors(this, [this] { workspace_->ExportCsv1Click(); });
+  RunShowingErrors(this, [this] { workspace_.ExportCsv1Click(); });
 }
 
 void TForm1::Copy1Click() {
-  RunShowingErrors(this, [this] { workspace_->Copy1Click(); });
+  RunShowingErrors(this, [this] { workspace_.Copy1Click(); });
 }
 
 void TForm1::Axes1Click() { AxesWindow1->ShowBesideMainWindow(); }
 
 void TForm1::AxesPickClick(workspace::AxisRow row) {
-  RunShowingErrors(this, [&] { workspace_->AxesPickClick(row); });
+  RunShowingErrors(this, [&] { workspace_.AxesPickClick(row); });
 }
 
 void TForm1::AxesValueChange(workspace::AxisRow row, const std::string& text) {
-  RunShowingErrors(this, [&] { workspace_->AxesValueChange(row, text); });
+  RunShowingErrors(this, [&] { workspace_.AxesValueChange(row, text); });
 }
 
 void TForm1::AxesLogClick(workspace::Axis axis, bool logarithmic) {
-  RunShowingErrors(this, [&] { workspace_->AxesLogClick(axis, logarithmic); });
+  RunShowingErrors(this, [&] { workspace_.AxesLogClick(axis, logarithmic); });
 }
 
 void TForm1::AxesWindowClose() {
-  RunShowingErrors(this, [this] { workspace_->AxesDisarm(); });
+  RunShowingErrors(this, [this] { workspace_.AxesDisarm(); });
 }
 
 void TForm1::EscapePress() {
-  RunShowingErrors(this, [this] { workspace_->AxesDisarm(); });
+  RunShowingErrors(this, [this] { workspace_.AxesDisarm(); });
 }
 
 }  // namespace ui

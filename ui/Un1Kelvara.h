@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <optional>
 #include <string>
 
 #include "ui/qt_window_port.h"
@@ -40,7 +39,7 @@ class TForm1 : public QMainWindow {
   TForm1();
   ~TForm1() override;
 
-  workspace::Workspace& Work() { return *workspace_; }
+  workspace::Workspace& Work() { return workspace_; }
   // The window operations the workspace calls, carried out on these controls.
   workspace::WindowPort& Port() { return port_; }
 
@@ -122,10 +121,9 @@ class TForm1 : public QMainWindow {
   void SetTabOrderAndCursors();
 
   QtWindowPort port_;
+  workspace::Workspace workspace_{port_};
   MenuKeyFilter* menuKeys_;
   MouseRouter* mouseRouter_;
-  // Made last, once every control the port reaches exists.
-  std::optional<workspace::Workspace> workspace_;
 };
 
 // The one main window, while it exists.

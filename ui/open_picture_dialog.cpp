@@ -10,6 +10,7 @@
 
 #include "gfx/bmp_decoder.h"
 #include "ui/control_colours.h"
+#include "ui/file_types_by_name.h"
 
 namespace ui {
 
@@ -34,6 +35,7 @@ QImage ToImage(const gfx::Bitmap& picture) {
 OpenPictureDialog::OpenPictureDialog(QWidget* parent)
     : QFileDialog(parent, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)")),
       preview_(new QLabel(this)) {
+  UseFileTypesByName(*this);
   setOption(QFileDialog::DontUseNativeDialog);
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(QFileDialog::ExistingFile);

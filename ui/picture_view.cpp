@@ -15,6 +15,7 @@
 #include <exception>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "gfx/stretch.h"
@@ -32,7 +33,8 @@ constexpr double kParallelSourcePixels = 8e6;
 // StretchCopy of the view pixels in `region`. A region that reads a large part of a huge picture
 // (a load, New Map, a scan's redraw) is split into bands of rows computed side by side; the
 // bands write disjoint rows and all are finished before this returns.
-void StretchRegion(gfx::Bitmap& view, const gfx::Bitmap& picture, const gfx::Rect& region) {
+template <class Picture>
+void StretchRegion(gfx::Bitmap& view, const Picture& picture, const gfx::Rect& region) {
   const gfx::Rect whole = view.Bounds();
   const gfx::Rect source = picture.Bounds();
   const double sourcePerViewPixel =
@@ -81,20 +83,26 @@ void PictureView::SetPicture(const gfx::Bitmap* picture) {
   update();
 }
 
+void PictureView::SetPicture(const gfx::CopyOnWriteBitmap* picture) {
+  picture_ = picture;
+  RecomputeAll();
+  update();
+}
+
 void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
   if (!HasPicture() || stretched_.Empty()) return;
-  if (picture_->Dimensions() != shownSize_) {
+  if (PictureSize() != shownSize_) {
     // The bitmap was replaced under us with another size: no old view pixel is worth keeping.
     RecomputeAll();
     update();
     return;
   }
   const gfx::Rect view = stretched_.Bounds();
-  const gfx::Rect source = picture_->Bounds();
+  const gfx::Rect source{0, 0, shownSize_.width, shownSize_.height};
   for (const gfx::Rect& r : changed) {
     const gfx::Rect dest = gfx::Intersect(gfx::DestPixelsCovering(view, source, r), view);
     if (dest.Empty()) continue;
-    StretchRegion(stretched_, *picture_, dest);
+    StretchFromPicture(dest);
     ConvertToViewImage(dest);
     update(ToQRect(dest));
   }
@@ -118,10 +126,10 @@ void PictureView::SetMarks(std::vector<Mark> marks) {
 }
 
 void PictureView::PaintMarks(QPainter& painter) const {
-  if (marks_.empty() || !HasPicture()) return;
+  if (marks_.empty() || shownSize_.width <= 0 || shownSize_.height <= 0) return;
   constexpr double arm = 5;
-  const double sx = static_cast<double>(width()) / picture_->Width();
-  const double sy = static_cast<double>(height()) / picture_->Height();
+  const double sx = static_cast<double>(width()) / shownSize_.width;
+  const double sy = static_cast<double>(height()) / shownSize_.height;
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (const Mark& mark : marks_) {
     const QPointF c((mark.pixel.x + 0.5) * sx, (mark.pixel.y + 0.5) * sy);
@@ -143,7 +151,18 @@ void PictureView::resizeEvent(QResizeEvent* event) {
   RecomputeAll();
 }
 
-bool PictureView::HasPicture() const { return picture_ != nullptr && !picture_->Empty(); }
+bool PictureView::HasPicture() const {
+  return std::visit([](const auto* p) { return p != nullptr && !p->Empty(); }, picture_);
+}
+
+gfx::Size PictureView::PictureSize() const {
+  return std::visit([](const auto* p) { return p != nullptr ? p->Dimensions() : gfx::Size{}; },
+                    picture_);
+}
+
+void PictureView::StretchFromPicture(const gfx::Rect& region) {
+  std::visit([&](const auto* p) { StretchRegion(stretched_, *p, region); }, picture_);
+}
 
 void PictureView::RecomputeAll() {
   const int w = std::max(width(), 0);
@@ -159,9 +178,9 @@ void PictureView::RecomputeAll() {
     stretched_ = gfx::Bitmap::Uninitialised(w, h);
     viewImage_ = QImage(w, h, QImage::Format_RGB32);
   }
-  shownSize_ = picture_->Dimensions();
+  shownSize_ = PictureSize();
   const gfx::Rect view = stretched_.Bounds();
-  StretchRegion(stretched_, *picture_, view);
+  StretchFromPicture(view);
   ConvertToViewImage(view);
 }
 

@@ -25,6 +25,12 @@ std::optional<std::string> QtWindowPort::RunOpenPictureDialog() {
   return ui::RunOpenPictureDialog(&form_);
 }
 
+std::optional<int> QtWindowPort::ChoosePage(
+    const std::vector<loader::PageInfo>& /*pages*/,
+    const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) {
+  return 0;
+}
+
 std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& suggestedName) {
   return ui::RunSaveDialog(&form_, suggestedName);
 }
@@ -53,14 +59,22 @@ gfx::Size QtWindowPort::Image1ClientSize() {
   return {form_.Image1->width(), form_.Image1->height()};
 }
 
-void QtWindowPort::PictureViewReplaced() { form_.Image1->SetPicture(&form_.Work().DisplayCopy); }
-
-void QtWindowPort::PictureViewChanged(std::span<const gfx::Rect> changed) {
-  form_.Image1->PictureChanged(changed);
+void QtWindowPort::PictureViewReplaced(const workspace::DisplayPicture& picture) {
+  form_.Image1->SetPicture(&picture);
 }
 
-void QtWindowPort::PointerFrameChanged() {
-  form_.Image2->SetPicture(&form_.Work().FramePicture);
+void QtWindowPort::PictureViewChanged(const workspace::DisplayPicture& picture,
+                                      std::span<const gfx::Rect> changed) {
+  // A change of a picture the view does not show yet shows it whole.
+  if (!form_.Image1->Shows(&picture)) {
+    form_.Image1->SetPicture(&picture);
+  } else {
+    form_.Image1->PictureChanged(changed);
+  }
+}
+
+void QtWindowPort::PointerFrameChanged(const gfx::Bitmap& frame) {
+  form_.Image2->SetPicture(&frame);
   form_.Image2->repaint();
 }
 

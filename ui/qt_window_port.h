@@ -9,10 +9,14 @@ class TForm1;
 
 class QtWindowPort : public workspace::WindowPort {
  public:
-  // `form` owns the port; the port uses its controls and its workspace only when called.
+  // `form` owns the port; the port uses its controls only when called, and shows the pictures
+  // the calls hand over.
   explicit QtWindowPort(TForm1& form) : form_(form) {}
 
   std::optional<std::string> RunOpenPictureDialog() override;
+  std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override;
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override;
   void ShowMessage(const std::string& text) override;
   void SetBusyCursor(bool busy) override;
@@ -23,9 +27,10 @@ class QtWindowPort : public workspace::WindowPort {
   int UpDown2Position() override;
 
   gfx::Size Image1ClientSize() override;
-  void PictureViewReplaced() override;
-  void PictureViewChanged(std::span<const gfx::Rect> changed) override;
-  void PointerFrameChanged() override;
+  void PictureViewReplaced(const workspace::DisplayPicture& picture) override;
+  void PictureViewChanged(const workspace::DisplayPicture& picture,
+                          std::span<const gfx::Rect> changed) override;
+  void PointerFrameChanged(const gfx::Bitmap& frame) override;
   void SetSwatchColour(workspace::Swatch which, gfx::Colour colour) override;
   void SetLabelVisible(workspace::StatusLabel which, bool visible) override;
   void AxesChanged(const workspace::AxesCalibration& axes) override;

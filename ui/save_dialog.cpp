@@ -3,6 +3,8 @@
 
 #include <QFileDialog>
 
+#include "ui/file_types_by_name.h"
+
 namespace ui {
 namespace {
 
@@ -16,6 +18,7 @@ struct SaveDialogSettings {
 std::optional<std::string> RunSaveDialogWith(QWidget* parent, const SaveDialogSettings& settings,
                                              const QString& suggestedName) {
   QFileDialog dialog(parent, settings.title, QString(), settings.filter);
+  UseFileTypesByName(dialog);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.askBeforeReplacing);
   dialog.setAcceptMode(QFileDialog::AcceptSave);

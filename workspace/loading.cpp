@@ -1,4 +1,4 @@
-// Load Picture: brings a BMP file into the workspace, derives the sampling grid, records the
+// Load Picture: brings a picture file into the workspace, derives the sampling grid, records the
 // view size and gives both views their new pictures.
 //
 // Everything that can fail (reading the file, copying the picture, allocating the border arrays)
@@ -6,27 +6,44 @@
 // exactly as it was and still usable.
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "gfx/bmp_decoder.h"
+#include "loader/picture_loader.h"
 #include "workspace/workspace.h"
 
 namespace workspace {
+namespace {
+
+// The loader's question which page to load, asked through the window port.
+class PortPageChooser final : public loader::PageChooser {
+ public:
+  explicit PortPageChooser(WindowPort& port) : port_(port) {}
+  std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override {
+    return port_.ChoosePage(pages, thumbnail);
+  }
+
+ private:
+  WindowPort& port_;
+};
+
+}  // namespace
 
 void Workspace::N2Click() {
   const std::optional<std::string> path = port_.RunOpenPictureDialog();
   if (!path) return;
 
-  gfx::Bitmap loaded = gfx::LoadBmpFile(*path);
-  // A picture of the previous size (the next page of a diagram, say) is copied into the display
-  // copy's own pixels later, which cannot fail; any other needs new pixels before anything
-  // changes.
-  const bool reuseDisplay = DisplayCopy.Dimensions() == loaded.Dimensions();
-  std::optional<gfx::Bitmap> display;
-  if (!reuseDisplay) display.emplace(loaded);
+  PortPageChooser chooser(port_);
+  std::optional<gfx::Bitmap> picture = loader::LoadPicture(*path, chooser, loadLimits_);
+  if (!picture) return;
+  gfx::Bitmap loaded = std::move(*picture);
+  // The display copy shares the new picture's pixels; only its tile table is made here.
+  DisplayPicture display(SrcBitmap, loaded.Dimensions());
   // One entry per column; the border commands fill them.
   std::vector<int> top(static_cast<std::size_t>(loaded.Width()));
   std::vector<int> bottom(static_cast<std::size_t>(loaded.Width()));
@@ -34,8 +51,9 @@ void Workspace::N2Click() {
 
   Accum = Sectr();
   SrcBitmap = std::move(loaded);
-  // The canvases are handed out by reference, so they are reset in place rather than replaced.
-  srcCanvas_ = gfx::Canvas(SrcBitmap);
+  // The canvases start afresh on the new pictures: new tools, no changes left to report.
+  SrcTools = gfx::CanvasTools{};
+  srcCanvas_.TakeChanges();
   PicWidth = SrcBitmap.Width();
   PicHeight = SrcBitmap.Height();
   ViewWidth = view.width;
@@ -43,12 +61,9 @@ void Workspace::N2Click() {
   StepX = std::max(1, PicWidth / 500);
   SampleCount = PicWidth / StepX;
   CopyPointerFrame();
-  if (reuseDisplay) {
-    DisplayCopy = SrcBitmap;
-  } else {
-    DisplayCopy = std::move(*display);
-  }
-  displayCanvas_ = gfx::Canvas(DisplayCopy);
+  DisplayCopy = std::move(display);
+  DisplayTools = gfx::CanvasTools{};
+  displayCanvas_.TakeChanges();
   TopBorder = std::move(top);
   BottomBorder = std::move(bottom);
   TopLastX = 0;
@@ -61,8 +76,8 @@ void Workspace::N2Click() {
   Axes.Armed.reset();
   ScannedSinceLoad = false;
 
-  port_.PictureViewReplaced();
-  port_.PointerFrameChanged();
+  port_.PictureViewReplaced(DisplayCopy);
+  port_.PointerFrameChanged(FramePicture);
   port_.AxesChanged(Axes);
 }
 

@@ -2,16 +2,23 @@
 //
 // The workspace talks to the window only through this interface; the main window implements it
 // and tests use a fake that records calls and answers dialogs from a queue. The workspace owns
-// the pictures both views show and tells the port when and where they changed.
+// the pictures both views show and hands them to the port with every report of a change, so the
+// port never reaches back into the workspace. A picture handed over stays where it is, alive,
+// until the workspace is destroyed; it changes only as later calls report.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "gfx/geometry.h"
+#include "loader/picture_loader.h"
 #include "workspace/axes.h"
+#include "workspace/display_picture.h"
 
 namespace workspace {
 
@@ -28,6 +35,11 @@ class WindowPort {
 
   // The open-picture dialog: the chosen path, or nothing when the user cancels.
   virtual std::optional<std::string> RunOpenPictureDialog() = 0;
+  // The page dialog for a file of several pages (pages.size() >= 2): the 0-based page chosen, or
+  // nothing on cancel. thumbnail(i, maxSize) makes page i's thumbnail when the dialog shows it.
+  virtual std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) = 0;
   // The save dialog started with `suggestedName`: the full path chosen, or nothing on cancel.
   virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
   // The modal message box; returns when the user has closed it.
@@ -43,12 +55,13 @@ class WindowPort {
   virtual int UpDown2Position() = 0;
 
   virtual gfx::Size Image1ClientSize() = 0;
-  // The display copy was replaced (a load): the view must show the new picture whole.
-  virtual void PictureViewReplaced() = 0;
-  // These rectangles of the display copy changed (picture coordinates, clipped to it).
-  virtual void PictureViewChanged(std::span<const gfx::Rect> changed) = 0;
-  // The pointer frame's picture changed; repaint it now.
-  virtual void PointerFrameChanged() = 0;
+  // The display copy was replaced (a load): the picture view must show `picture` whole.
+  virtual void PictureViewReplaced(const DisplayPicture& picture) = 0;
+  // These rectangles of the display copy `picture` changed (picture coordinates, clipped to it).
+  virtual void PictureViewChanged(const DisplayPicture& picture,
+                                  std::span<const gfx::Rect> changed) = 0;
+  // The pointer frame's picture changed to `frame`; repaint it now.
+  virtual void PointerFrameChanged(const gfx::Bitmap& frame) = 0;
   // Sets a swatch's background colour and repaints it at once. The value may be kInvalidColour.
   virtual void SetSwatchColour(Swatch which, gfx::Colour colour) = 0;
   virtual void SetLabelVisible(StatusLabel which, bool visible) = 0;

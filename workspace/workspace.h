@@ -1,26 +1,23 @@
-// The digitizing workspace: every piece of working state under its own name, and one method per
-// command, named after the window event that triggers it.
+// The digitizing workspace: its whole state (WorkspaceState) and one method per command, named
+// after the window event that triggers it.
 //
-// The workspace knows nothing of the window toolkit; it reads controls, runs dialogs and reports
-// changed pictures only through the WindowPort it is given, which must outlive it. It owns the
-// three pictures: SrcBitmap (the picture as loaded, changed only by Erase, scanned, never shown),
-// DisplayCopy (what the picture view shows, with the border lines and the curve drawn on it) and
-// FramePicture (the 128 x 128 picture of the pointer frame). All coordinates of its fields are
-// picture coordinates. Commands run to completion on the caller's thread; errors leave them as
-// exceptions whose message is the text the user sees.
+// The workspace knows nothing of the window toolkit; it reads controls, runs dialogs and hands
+// the views their changed pictures only through the WindowPort it is given, which must outlive
+// it. Commands run to completion on the caller's thread; errors leave them as exceptions whose
+// message is the text the user sees.
 #pragma once
 
-#include <array>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "gfx/bitmap.h"
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
-#include "scan/Scangr.h"
+#include "loader/picture_loader.h"
 #include "workspace/sample_table.h"
 #include "workspace/window_port.h"
+#include "workspace/workspace_state.h"
 
 namespace workspace {
 
@@ -32,10 +29,7 @@ struct ShiftState {
   bool alt = false;
 };
 
-inline constexpr int kFrameSide = 128;       // client size of the pointer frame
-inline constexpr int kValueCapacity = 1002;  // SampleCount never exceeds 999
-
-class Workspace {
+class Workspace : public WorkspaceState {
  public:
   explicit Workspace(WindowPort& port);
   Workspace(const Workspace&) = delete;
@@ -43,6 +37,8 @@ class Workspace {
 
   // Load Picture.
   void N2Click();
+  // The pixel limit and the available-memory figure every later load checks against.
+  void SetLoadLimits(loader::LoadLimits limits) { loadLimits_ = std::move(limits); }
   // A mouse release over the picture view: the right button places the pointer square.
   void Image1MouseUp(MouseButton button, ShiftState shift, int X, int Y);
   // Erase: paints the pointer square of SrcBitmap over and redraws the display copy.
@@ -80,43 +76,12 @@ class Workspace {
   // The side of the pointer square in picture pixels, from the track bar's current position.
   int FrameSize();
 
-  // --- State, under the names the rest of the program and its tests use. ---
-  gfx::Bitmap SrcBitmap;
-  int StepX = 0;
-  int SampleCount = 0;
-  int PicWidth = 0;
-  int PicHeight = 0;
-  gfx::Point PointerPos{0, 0};
-  int ViewWidth = 0;
-  int ViewHeight = 0;
-  Sectr Accum;
-  bool MapMode = false;
-  bool PictureLoaded = false;
-  int LineR = 0;
-  int LineG = 0;
-  int LineB = 0;
-  int Threshold = 195075;  // 3 * 255 * 255: every colour but the opposite corner matches
-  bool NeedBackground = false;
-  bool NoColors = true;
-  std::array<float, kValueCapacity> Values{};
-  int TopLastX = 0;
-  int TopLastY = 0;
-  int BottomLastX = 0;
-  int BottomLastY = 0;
-  std::vector<int> TopBorder;
-  std::vector<int> BottomBorder;
-  bool BottomDefined = false;
-  bool TopDefined = false;
-  // The axes calibration; a load clears its positions and keeps its values and log flags.
-  AxesCalibration Axes;
-  // A scan has run since the last load, so Values belong to the picture shown.
-  bool ScannedSinceLoad = false;
+  // The whole state, to copy or compare.
+  const WorkspaceState& State() const { return *this; }
 
-  // The pictures of the two views and the canvases the commands draw with.
-  gfx::Bitmap DisplayCopy;
-  gfx::Bitmap FramePicture;
+  // The canvases the commands draw with, on the pictures and with the tools of the state.
   gfx::Canvas& SrcCanvas() { return srcCanvas_; }
-  gfx::Canvas& DisplayCanvas() { return displayCanvas_; }
+  gfx::DisplayCanvas& DisplayCanvas() { return displayCanvas_; }
   gfx::Canvas& FrameCanvas() { return frameCanvas_; }
 
  private:
@@ -125,19 +90,23 @@ class Workspace {
   std::optional<gfx::Point> PicturePoint(int X, int Y) const;
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
   void CopyPointerFrame();
-  // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay.
-  void RedrawDisplayCopy();
+  // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay, and reports the
+  // change together with `sourceChanges`, the parts of SrcBitmap just changed.
+  void RedrawDisplayCopy(std::span<const gfx::Rect> sourceChanges = {});
+  // Tells the port which rectangles of the display copy changed since the last report, and
+  // `alsoChanged`.
+  void ReportDisplayChanges(std::span<const gfx::Rect> alsoChanged = {});
   // The samples as a table for Export CSV and Copy, or nothing after showing why not.
   std::optional<std::string> SamplesAsTable(const TableFormat& format);
   // The pointer frame pixel (X, Y) picks the armed axis row's position; see axes_pick.cpp.
   void PickAxisPoint(int X, int Y);
-  // Tells the port which rectangles of the display copy changed since the last report.
-  void ReportDisplayChanges();
 
   WindowPort& port_;
-  gfx::Canvas srcCanvas_{SrcBitmap};
-  gfx::Canvas displayCanvas_{DisplayCopy};
-  gfx::Canvas frameCanvas_{FramePicture};
+  // What loads check against: a setting of the window's surroundings, not workspace state.
+  loader::LoadLimits loadLimits_;
+  gfx::Canvas srcCanvas_{SrcBitmap, SrcTools};
+  gfx::DisplayCanvas displayCanvas_{DisplayCopy, DisplayTools};
+  gfx::Canvas frameCanvas_{FramePicture, FrameTools};
 };
 
 }  // namespace workspace

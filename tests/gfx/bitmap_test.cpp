@@ -1,4 +1,5 @@
-// Bitmap tests: reads outside the bitmap, the empty bitmap, and copies that never share pixels.
+// Bitmap tests: reads outside the bitmap, the empty bitmap, copies that never share pixels, and
+// equality by size and pixels.
 #include "gfx/bitmap.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,16 @@ TEST(BitmapTest, CopiesAreDeep) {
   EXPECT_EQ(resized.Dimensions(), (Size{2, 2}));
   EXPECT_EQ(resized.Pixel(1, 1), clBlack);
   EXPECT_NE(resized.Data(), copy.Data());
+}
+
+TEST(BitmapTest, EqualMeansSameSizeAndSamePixels) {
+  const Bitmap picture(3, 2, clGreen);
+  Bitmap onePixelOff = picture;
+  onePixelOff.SetPixel(2, 1, clLime);
+  EXPECT_EQ(picture, Bitmap(picture));
+  EXPECT_NE(picture, onePixelOff);
+  EXPECT_NE(picture, Bitmap(2, 3, clGreen));  // the same pixel count in another shape
+  EXPECT_NE(picture, Bitmap());
 }
 
 }  // namespace

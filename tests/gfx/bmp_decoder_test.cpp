@@ -2,6 +2,7 @@
 // every sample, the exact error texts, the limits, palettes, channel widening and run-length
 // streams written by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -176,8 +177,32 @@ TEST(BmpDecoderTest, FileOfLengthZeroIsTheEmptyPicture) {
   testsupport::WriteFileBytes(path, {});
   const gfx::Bitmap loaded = gfx::LoadBmpFile(path);
   EXPECT_EQ(loaded.Dimensions(), (gfx::Size{0, 0}));
-  EXPECT_TRUE(gfx::LoadBmpFile("/dev/null").Empty());
   EXPECT_TRUE(gfx::DecodeBmp({}).Empty());
+}
+
+// Nothing but a regular file is read: a FIFO with no writer, an endless device or a folder
+// fails at once (a blocking open or read would hang this test), and a /proc file that claims
+// length 0 while it streams is read no further than that length.
+TEST(BmpDecoderTest, OnlyRegularFilesAreReadAndNeverPastTheirLengthAtOpening) {
+  TempFolder folder;
+  const std::string fifo = folder.File("pipe.bmp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::function<gfx::Bitmap(const std::string&)> readers[] = {
+      [](const std::string& p) { return gfx::LoadBmpFile(p); },
+      [](const std::string& p) {
+        return gfx::LoadBmpThumbnail(p, {16, 16});
+      },
+  };
+  for (const auto& read : readers) {
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"),
+                                    std::string("/dev/urandom"), folder.Path()}) {
+      EXPECT_EQ(ErrorOf([&] { (void)read(path); }), "Cannot open file " + path);
+    }
+    // Where the kernel lets us open it at all, it reads as the empty file it claims to be.
+    gfx::Bitmap kmsg(1, 1, gfx::clWhite);
+    const std::string kmsgError = ErrorOf([&] { kmsg = read("/proc/kmsg"); });
+    EXPECT_TRUE(kmsgError == "Cannot open file /proc/kmsg" || kmsg.Empty()) << kmsgError;
+  }
 }
 
 struct RejectedCase {

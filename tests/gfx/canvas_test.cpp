@@ -59,6 +59,21 @@ TEST(CanvasTest, StartsWithBlackOnePixelPenAtOriginAndWhiteBrush) {
   EXPECT_TRUE(c.TakeChanges().empty());
 }
 
+TEST(CanvasTest, DrawsWithToolsHeldElsewhereAndKeepsThemThere) {
+  Bitmap b(4, 1, clWhite);
+  CanvasTools tools;
+  tools.penColour = clYellow;
+  Canvas c(b, tools);
+  EXPECT_EQ(c.PenColour(), clYellow);
+  c.MoveTo(0, 0);
+  c.LineTo(3, 0);
+  c.SetBrushColour(clLime);
+  c.SetPenWidth(2);
+  EXPECT_EQ(b.Pixel(2, 0), clYellow);
+  EXPECT_EQ(b.Pixel(3, 0), clWhite);
+  EXPECT_EQ(tools, (CanvasTools{clYellow, 2, {3, 0}, clLime}));
+}
+
 TEST(CanvasTest, RectangleOutlinesWithPenAndFillsWithBrushExcludingRightAndBottom) {
   Bitmap b(6, 5, clLime);
   Canvas c(b);

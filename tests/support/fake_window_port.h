@@ -1,8 +1,9 @@
 // A WindowPort for headless tests: control values are plain fields, dialogs answer from queues,
-// and every call that shows something is recorded.
+// and every call that shows something is recorded, with the picture it handed over.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ class FakeWindowPort : public workspace::WindowPort {
   // Answers for the next dialogs, oldest first; an empty queue answers "cancelled".
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
+  std::deque<std::optional<int>> pageAnswers;
 
   int trackBar1 = 5;
   int upDown1 = 1;
@@ -28,9 +30,13 @@ class FakeWindowPort : public workspace::WindowPort {
   std::vector<bool> busyCursorCalls;  // every SetBusyCursor argument, in order
   bool busy = false;
   int openDialogRuns = 0;
+  std::vector<std::vector<loader::PageInfo>> pageChoices;  // the pages of every page dialog
   int pictureViewReplaced = 0;
   std::vector<gfx::Rect> pictureViewChanges;
   int pointerFrameChanges = 0;
+  // The pictures the last calls handed over, as the views would show them.
+  const workspace::DisplayPicture* pictureViewShows = nullptr;
+  const gfx::Bitmap* pointerFrameShows = nullptr;
   std::vector<std::pair<workspace::Swatch, gfx::Colour>> swatches;
   bool label6 = false, label7 = false, label3 = false;
   std::deque<std::optional<std::string>> exportAnswers;
@@ -43,6 +49,12 @@ class FakeWindowPort : public workspace::WindowPort {
   std::optional<std::string> RunOpenPictureDialog() override {
     ++openDialogRuns;
     return Next(openAnswers);
+  }
+  std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) override {
+    pageChoices.push_back(pages);
+    return Next(pageAnswers);
   }
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override {
     saveSuggestions.push_back(suggestedName);
@@ -60,11 +72,19 @@ class FakeWindowPort : public workspace::WindowPort {
   }
   int UpDown2Position() override { return upDown2; }
   gfx::Size Image1ClientSize() override { return image1Client; }
-  void PictureViewReplaced() override { ++pictureViewReplaced; }
-  void PictureViewChanged(std::span<const gfx::Rect> changed) override {
+  void PictureViewReplaced(const workspace::DisplayPicture& picture) override {
+    ++pictureViewReplaced;
+    pictureViewShows = &picture;
+  }
+  void PictureViewChanged(const workspace::DisplayPicture& picture,
+                          std::span<const gfx::Rect> changed) override {
+    pictureViewShows = &picture;
     pictureViewChanges.insert(pictureViewChanges.end(), changed.begin(), changed.end());
   }
-  void PointerFrameChanged() override { ++pointerFrameChanges; }
+  void PointerFrameChanged(const gfx::Bitmap& frame) override {
+    ++pointerFrameChanges;
+    pointerFrameShows = &frame;
+  }
   void SetSwatchColour(workspace::Swatch which, gfx::Colour colour) override {
     swatches.emplace_back(which, colour);
   }
@@ -93,7 +113,8 @@ class FakeWindowPort : public workspace::WindowPort {
   std::string DecimalSeparator() override { return decimalSeparator; }
 
  private:
-  static std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {
+  template <typename T>
+  static std::optional<T> Next(std::deque<std::optional<T>>& q) {
     if (q.empty()) return std::nullopt;
     auto a = std::move(q.front());
     q.pop_front();

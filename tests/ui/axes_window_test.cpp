@@ -81,7 +81,8 @@ std::optional<QPoint> PixelOf(const QImage& image, QRgb colour) {
   return std::nullopt;
 }
 
-bool HasColour(const gfx::Bitmap& picture, gfx::Colour colour) {
+template <class Picture>
+bool HasColour(const Picture& picture, gfx::Colour colour) {
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x)
       if (picture.Pixel(x, y) == colour) return true;

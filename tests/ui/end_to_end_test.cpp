@@ -7,6 +7,7 @@
 // with the one a headless workspace writes for the same clicks. The failure paths (a damaged
 // picture, a page file that cannot be written, each reason a scan refuses to run) and clicks in
 // the part of the view added by enlarging the window follow.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <QWindow>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/workspace_state_text.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
 #include "workspace/workspace.h"
@@ -90,11 +91,6 @@ std::vector<char> FileBytes(const QString& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-  return a.Dimensions() == b.Dimensions() &&
-         std::memcmp(a.Data(), b.Data(), a.PixelCount() * sizeof(gfx::Colour)) == 0;
-}
-
 // The first pixel of the pointer frame as shown whose colour is `colour`, searched row by row.
 std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
   const QImage& image = frame.ViewImage();
@@ -104,37 +100,24 @@ std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
   return std::nullopt;
 }
 
-// What a failed command must leave as it was.
+// What a failed command must leave as it was: the whole workspace and what both views show.
 struct Snapshot {
   explicit Snapshot(ui::TForm1& form)
-      : src(form.Work().SrcBitmap),
-        display(form.Work().DisplayCopy),
+      : state(form.Work().State()),
         view(form.Image1->ViewImage().copy()),
-        frame(form.Image2->ViewImage().copy()),
-        top(form.Work().TopBorder),
-        bottom(form.Work().BottomBorder) {
-    const workspace::Workspace& w = form.Work();
-    fields = {w.PicWidth,    w.PicHeight, w.ViewWidth,   w.ViewHeight,    w.StepX,
-              w.SampleCount, w.TopLastX,  w.BottomLastX, w.PictureLoaded, w.MapMode};
-  }
-  gfx::Bitmap src;
-  gfx::Bitmap display;
+        frame(form.Image2->ViewImage().copy()) {}
+  workspace::WorkspaceState state;
   QImage view;
   QImage frame;
-  std::vector<int> top;
-  std::vector<int> bottom;
-  std::vector<int> fields;
 };
 
 void ExpectUnchanged(ui::TForm1& form, const Snapshot& before) {
   const Snapshot after(form);
-  QVERIFY(SamePixels(after.src, before.src));
-  QVERIFY(SamePixels(after.display, before.display));
+  QVERIFY2(after.state == before.state, ("now\n" + testsupport::StateText(after.state) +
+                                         "before\n" + testsupport::StateText(before.state))
+                                            .c_str());
   QCOMPARE(after.view, before.view);
   QCOMPARE(after.frame, before.frame);
-  QCOMPARE(after.top, before.top);
-  QCOMPARE(after.bottom, before.bottom);
-  QCOMPARE(after.fields, before.fields);
 }
 
 }  // namespace
@@ -149,6 +132,8 @@ class EndToEndTest : public QObject {
   void typicalUseSavesThePageTheWorkspaceComputes();
   void damagedPictureKeepsThePreviousOne_data();
   void damagedPictureKeepsThePreviousOne();
+  void loadOfAPipeOrDeviceNeverWaits_data();
+  void loadOfAPipeOrDeviceNeverWaits();
   void unwritablePageKeepsThePageNumber_data();
   void unwritablePageKeepsThePageNumber();
   void scanSaysWhatIsMissing();
@@ -365,6 +350,38 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
   // The workspace goes on from where it was: the next point continues the top border.
   Click(f.Image1, {446, 50});
   QCOMPARE(Work().TopLastX, 446 * kWaveWidth / 447);
+}
+
+void EndToEndTest::loadOfAPipeOrDeviceNeverWaits_data() {
+  // A FIFO with no writer and an endless device are refused at once; /proc/kmsg claims length 0
+  // and then streams the kernel's log: it is read no further than the length it claims. A load
+  // that waited on any of them would hang this test.
+  QTest::addColumn<QString>("path");
+  QTest::newRow("FIFO") << "fifo";
+  QTest::newRow("/dev/zero") << "/dev/zero";
+  QTest::newRow("/proc/kmsg") << "/proc/kmsg";
+}
+
+void EndToEndTest::loadOfAPipeOrDeviceNeverWaits() {
+  QFETCH(QString, path);
+  if (path == QLatin1String("fifo")) {
+    path = dir_.filePath("pipe.bmp");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  }
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  const Snapshot before(f);
+  ModalAnswerer answerer;
+  LoadPicture(path, answerer);
+  if (path == QLatin1String("/proc/kmsg") && answerer.boxes.empty()) {
+    QVERIFY(Work().PictureLoaded);
+    QCOMPARE(Work().PicWidth, 0);  // the empty picture of a file of length 0
+    return;
+  }
+  QCOMPARE(answerer.boxes.size(), std::size_t{1});
+  QCOMPARE(answerer.boxes[0].text, QStringLiteral("Cannot open file %1.").arg(path));
+  QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+  ExpectUnchanged(f, before);
 }
 
 void EndToEndTest::unwritablePageKeepsThePageNumber_data() {

@@ -1,14 +1,18 @@
 // Tests of the window's parts on their own, under the offscreen platform: the up-down control's
 // read, set and step rules, the message box, the error box with its full-stop rule, and the
 // open-picture and save dialogs with their settings and the preview.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
 #include <new>
 #include <stdexcept>
 
@@ -75,6 +79,7 @@ class WindowPartsTest : public QObject {
   void outOfMemoryIsShownInWords();
   void openPictureDialogPreviewsReadablePictures();
   void saveDialogSuggestsTheNameAndAsksNothing();
+  void fileDialogsNeverReadWhatTheyListOrWhatIsTyped();
 
  private:
   QTemporaryDir dir_;
@@ -252,10 +257,13 @@ void WindowPartsTest::errorBoxShowsTheMessageWithAFullStop() {
   QFETCH(QString, message);
   QFETCH(QString, shown);
   ModalAnswerer answerer;
-  bool after = false;
-  ui::RunShowingErrors(nullptr, [&] { throw std::runtime_error(message.toStdString()); });
-  after = true;  // the program goes on
-  QVERIFY(after);
+  // The program goes on with what the command did before it threw: nothing leaves the wrapper.
+  int stepsDone = 0;
+  QVERIFY_THROWS_NO_EXCEPTION(ui::RunShowingErrors(nullptr, [&] {
+    ++stepsDone;
+    throw std::runtime_error(message.toStdString());
+  }));
+  QCOMPARE(stepsDone, 1);
   QCOMPARE(answerer.boxes.size(), std::size_t{1});
   QCOMPARE(answerer.boxes[0].text, shown);
   QCOMPARE(answerer.boxes[0].title, QStringLiteral("Kelvara 1.1"));
@@ -342,6 +350,59 @@ void WindowPartsTest::saveDialogSuggestsTheNameAndAsksNothing() {
   QVERIFY(seen.sizeGripEnabled);
   QCOMPARE(seen.typedName, QStringLiteral("Page3"));
   QCOMPARE(answerer.fileDialogs[1].typedName, QStringLiteral("Page4"));
+}
+
+void WindowPartsTest::fileDialogsNeverReadWhatTheyListOrWhatIsTyped() {
+  // A FIFO with no writer, an endless device and /proc/kmsg (a "regular" file that streams the
+  // kernel's log and blocks when it has nothing new) are listed and typed in both dialogs. The
+  // dialogs may look at names and kinds only: a dialog that opened one of them would hang here.
+  QTemporaryDir special;
+  QVERIFY(special.isValid());
+  QStringList names;
+  for (const char* suffix : {".bmp", ".ddp"}) {
+    const QString fifo = special.filePath(QStringLiteral("pipe") + suffix);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", special.filePath(QStringLiteral("zero") + suffix)));
+    QVERIFY(QFile::link("/proc/kmsg", special.filePath(QStringLiteral("kmsg") + suffix)));
+    names << fifo << special.filePath(QStringLiteral("zero") + suffix)
+          << special.filePath(QStringLiteral("kmsg") + suffix);
+  }
+  const QStringList typed = {names[0], QStringLiteral("/dev/zero"), QStringLiteral("/proc/kmsg")};
+
+  int dialogsSeen = 0;
+  ModalAnswerer answerer;
+  answerer.onFileDialog = [&](QFileDialog& dialog) {
+    ++dialogsSeen;
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model != nullptr);
+    // Listed: the model works out icon and type of every entry of a folder it lists, shown or
+    // filtered out, on this thread.
+    for (const QString& folder : {special.path(), QStringLiteral("/proc")}) {
+      QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+      dialog.setDirectory(folder);
+      QTRY_VERIFY(loaded.contains(QVariantList{folder}));
+      QCoreApplication::processEvents();
+      const QModelIndex parent = model->index(folder);
+      QVERIFY(model->rowCount(parent) > 0);
+      for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex entry = model->index(row, 0, parent);
+        QVERIFY2(!model->type(entry).isEmpty(), qPrintable(model->filePath(entry)));
+      }
+    }
+    // Typed into the name box, which looks each path up as it grows.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    const auto* open = qobject_cast<ui::OpenPictureDialog*>(&dialog);
+    for (const QString& path : typed) {
+      name->selectAll();
+      QTest::keyClicks(name, path);
+      QTest::qWait(50);
+      if (open != nullptr) QVERIFY(open->Preview()->pixmap().isNull());
+    }
+  };
+  QVERIFY(!ui::RunOpenPictureDialog(nullptr).has_value());
+  QVERIFY(!ui::RunSaveDialog(nullptr, "Page1").has_value());
+  QCOMPARE(dialogsSeen, 2);
 }
 
 QTEST_MAIN(WindowPartsTest)

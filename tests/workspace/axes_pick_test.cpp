@@ -59,11 +59,12 @@ TEST_F(AxesPickTest, APickLeavesTheColoursAndTheFrameAlone) {
   LoadWithFrame(64, {10, 10});
   FrameRelease(MouseButton::Left, 5, 5);  // a line pick
   FrameRelease(MouseButton::Right, 6, 6);
-  const testsupport::WorkspaceSnapshot before(ws);
+  workspace::WorkspaceState expected = ws.State();
   const auto swatches = port.swatches;
 
   EXPECT_EQ(PickAt(AxisRow::X1, 20, 30), (gfx::Point{20, 25}));
-  before.ExpectUnchanged();
+  expected.Axes[AxisRow::X1].Position = gfx::Point{20, 25};
+  EXPECT_EQ(ws.State(), expected);  // nothing else changed
   EXPECT_EQ(port.swatches, swatches);
   EXPECT_EQ(port.shownAxes, ws.Axes);
 

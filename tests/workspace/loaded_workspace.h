@@ -1,20 +1,21 @@
 // A test fixture holding a workspace on a fake port, a temporary folder removed after the test,
-// and helpers to load pictures built in code and to compare pictures pixel by pixel.
+// and helpers to load pictures built in code, to compare pictures pixel by pixel and to show that
+// a command left the whole workspace state as it was.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/workspace_state_text.h"
 #include "workspace/workspace.h"
 
 namespace testsupport {
@@ -30,9 +31,10 @@ inline gfx::Bitmap PatternPicture(int width, int height) {
   return picture;
 }
 
-// Compares size and every pixel, naming the first pixel that differs.
-inline ::testing::AssertionResult SamePixels(const gfx::Bitmap& actual,
-                                             const gfx::Bitmap& expected) {
+// Compares size and every pixel, naming the first pixel that differs. Either picture may be a
+// gfx::Bitmap or a gfx::CopyOnWriteBitmap.
+template <class Actual, class Expected>
+::testing::AssertionResult SamePixels(const Actual& actual, const Expected& expected) {
   if (actual.Dimensions() != expected.Dimensions())
     return ::testing::AssertionFailure()
            << "size " << actual.Width() << "x" << actual.Height() << ", expected "
@@ -72,85 +74,18 @@ inline gfx::Bitmap EnlargedSquare(const gfx::Bitmap& picture, int left, int top,
   return frame;
 }
 
-// Every field of the workspace and copies of its three pictures, to show that a command
-// changed nothing.
-struct WorkspaceSnapshot {
-  explicit WorkspaceSnapshot(const workspace::Workspace& ws)
-      : ws_(ws),
-        src(ws.SrcBitmap),
-        display(ws.DisplayCopy),
-        frame(ws.FramePicture),
-        StepX(ws.StepX),
-        SampleCount(ws.SampleCount),
-        PicWidth(ws.PicWidth),
-        PicHeight(ws.PicHeight),
-        PointerPos(ws.PointerPos),
-        ViewWidth(ws.ViewWidth),
-        ViewHeight(ws.ViewHeight),
-        AccumMean(ws.Accum.Mean()),
-        MapMode(ws.MapMode),
-        PictureLoaded(ws.PictureLoaded),
-        LineR(ws.LineR),
-        LineG(ws.LineG),
-        LineB(ws.LineB),
-        Threshold(ws.Threshold),
-        NeedBackground(ws.NeedBackground),
-        NoColors(ws.NoColors),
-        Values(ws.Values),
-        TopLastX(ws.TopLastX),
-        TopLastY(ws.TopLastY),
-        BottomLastX(ws.BottomLastX),
-        BottomLastY(ws.BottomLastY),
-        TopBorder(ws.TopBorder),
-        BottomBorder(ws.BottomBorder),
-        BottomDefined(ws.BottomDefined),
-        TopDefined(ws.TopDefined) {}
+// A copy of a workspace's whole state, to show that a command changed nothing. A test that
+// expects some change compares ws.State() with an edited copy instead.
+class WorkspaceSnapshot {
+ public:
+  explicit WorkspaceSnapshot(const workspace::Workspace& ws) : ws_(ws), before_(ws.State()) {}
 
   // Expects the workspace the snapshot was taken of to be exactly as it was then.
-  void ExpectUnchanged() const {
-    EXPECT_TRUE(SamePixels(ws_.SrcBitmap, src)) << "SrcBitmap";
-    EXPECT_TRUE(SamePixels(ws_.DisplayCopy, display)) << "DisplayCopy";
-    EXPECT_TRUE(SamePixels(ws_.FramePicture, frame)) << "FramePicture";
-    EXPECT_EQ(ws_.StepX, StepX);
-    EXPECT_EQ(ws_.SampleCount, SampleCount);
-    EXPECT_EQ(ws_.PicWidth, PicWidth);
-    EXPECT_EQ(ws_.PicHeight, PicHeight);
-    EXPECT_EQ(ws_.PointerPos, PointerPos);
-    EXPECT_EQ(ws_.ViewWidth, ViewWidth);
-    EXPECT_EQ(ws_.ViewHeight, ViewHeight);
-    EXPECT_EQ(ws_.Accum.Mean(), AccumMean);
-    EXPECT_EQ(ws_.MapMode, MapMode);
-    EXPECT_EQ(ws_.PictureLoaded, PictureLoaded);
-    EXPECT_EQ(ws_.LineR, LineR);
-    EXPECT_EQ(ws_.LineG, LineG);
-    EXPECT_EQ(ws_.LineB, LineB);
-    EXPECT_EQ(ws_.Threshold, Threshold);
-    EXPECT_EQ(ws_.NeedBackground, NeedBackground);
-    EXPECT_EQ(ws_.NoColors, NoColors);
-    EXPECT_EQ(ws_.Values, Values);
-    EXPECT_EQ(ws_.TopLastX, TopLastX);
-    EXPECT_EQ(ws_.TopLastY, TopLastY);
-    EXPECT_EQ(ws_.BottomLastX, BottomLastX);
-    EXPECT_EQ(ws_.BottomLastY, BottomLastY);
-    EXPECT_EQ(ws_.TopBorder, TopBorder);
-    EXPECT_EQ(ws_.BottomBorder, BottomBorder);
-    EXPECT_EQ(ws_.BottomDefined, BottomDefined);
-    EXPECT_EQ(ws_.TopDefined, TopDefined);
-  }
+  void ExpectUnchanged() const { EXPECT_EQ(ws_.State(), before_); }
 
+ private:
   const workspace::Workspace& ws_;
-  gfx::Bitmap src, display, frame;
-  int StepX, SampleCount, PicWidth, PicHeight;
-  gfx::Point PointerPos;
-  int ViewWidth, ViewHeight;
-  long double AccumMean;
-  bool MapMode, PictureLoaded;
-  int LineR, LineG, LineB, Threshold;
-  bool NeedBackground, NoColors;
-  std::array<float, workspace::kValueCapacity> Values;
-  int TopLastX, TopLastY, BottomLastX, BottomLastY;
-  std::vector<int> TopBorder, BottomBorder;
-  bool BottomDefined, TopDefined;
+  workspace::WorkspaceState before_;
 };
 
 class LoadedWorkspaceTest : public ::testing::Test {

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "gfx/error.h"
+#include "loader/picture_allocation.h"
+#include "tests/support/bmp_samples.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/png_writer.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
@@ -72,7 +76,7 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   ws.DisplayCanvas().SetPenWidth(5);
   ws.DisplayCanvas().SetPenColour(gfx::clYellow);
   gfx::Canvas* const srcCanvas = &ws.SrcCanvas();
-  gfx::Canvas* const displayCanvas = &ws.DisplayCanvas();
+  gfx::DisplayCanvas* const displayCanvas = &ws.DisplayCanvas();
   port.image1Client = {300, 200};
   port.trackBar1 = 200;  // FrameSize = PicHeight = 4: every picture pixel is a 32 x 32 block
 
@@ -111,18 +115,22 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture, 1, 0, 4)));
   EXPECT_EQ(port.pictureViewReplaced, 1);
   EXPECT_EQ(port.pointerFrameChanges, 1);
+  EXPECT_EQ(port.pictureViewShows, &ws.DisplayCopy);
+  EXPECT_EQ(port.pointerFrameShows, &ws.FramePicture);
 
   // The canvases are the same objects, drawing on the new pictures with a new canvas's state.
   ASSERT_EQ(&ws.SrcCanvas(), srcCanvas);
   ASSERT_EQ(&ws.DisplayCanvas(), displayCanvas);
   EXPECT_EQ(&ws.SrcCanvas().Target(), &ws.SrcBitmap);
   EXPECT_EQ(&ws.DisplayCanvas().Target(), &ws.DisplayCopy);
-  for (gfx::Canvas* canvas : {srcCanvas, displayCanvas}) {
-    EXPECT_EQ(canvas->BrushColour(), gfx::clWhite);
-    EXPECT_EQ(canvas->PenColour(), gfx::clBlack);
-    EXPECT_EQ(canvas->PenWidth(), 1);
-    EXPECT_EQ(canvas->PenPos(), (gfx::Point{0, 0}));
-  }
+  const auto expectFresh = [](const auto& canvas) {
+    EXPECT_EQ(canvas.BrushColour(), gfx::clWhite);
+    EXPECT_EQ(canvas.PenColour(), gfx::clBlack);
+    EXPECT_EQ(canvas.PenWidth(), 1);
+    EXPECT_EQ(canvas.PenPos(), (gfx::Point{0, 0}));
+  };
+  expectFresh(*srcCanvas);
+  expectFresh(*displayCanvas);
 
   // The display copy is a picture of its own: drawing on it leaves SrcBitmap alone.
   ws.DisplayCanvas().Rectangle(0, 0, 6, 4);
@@ -255,13 +263,62 @@ std::vector<std::uint8_t> WithoutSignature() {
   return bytes;
 }
 
+std::vector<std::uint8_t> FirstHalf(std::vector<std::uint8_t> file) {
+  file.resize(file.size() / 2);
+  return file;
+}
+
+std::vector<std::uint8_t> PngWithBadChecksum() {
+  std::vector<std::uint8_t> file =
+      testsupport::EncodePng(testsupport::SamplePngPicture(9, 8, testsupport::PngColour::kRgb, 8));
+  file[20] ^= 1;  // inside IHDR
+  return file;
+}
+
+std::vector<std::uint8_t> JpegOfUnsupportedProcess() {
+  std::vector<std::uint8_t> file = testsupport::EncodeJpeg(PatternPicture(9, 8), {});
+  for (std::size_t i = 2; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+      file[i + 1] = 0xC3;
+      break;
+    }
+  }
+  return file;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FailedLoadTest,
     ::testing::Values(
         FailedLoadCase{"Missing", {}, false, ""},
         FailedLoadCase{"ShorterThanHeader", {'B', 'M', 0, 0, 0}, true, "Stream read error"},
-        FailedLoadCase{"NoSignature", WithoutSignature(), true, "Bitmap image is not valid"}),
+        FailedLoadCase{"NoSignature", WithoutSignature(), true, "Bitmap image is not valid"},
+        FailedLoadCase{"PngCutShort",
+                       FirstHalf(testsupport::EncodePng(testsupport::SamplePngPicture(
+                           9, 8, testsupport::PngColour::kRgbAlpha, 16))),
+                       true, "Stream read error"},
+        FailedLoadCase{"PngDamaged", PngWithBadChecksum(), true,
+                       "PNG image is not valid: invalid chunk checksum"},
+        FailedLoadCase{"JpegCutShort", FirstHalf(testsupport::EncodeJpeg(PatternPicture(9, 8), {})),
+                       true, "Stream read error"},
+        FailedLoadCase{"JpegDamaged", JpegOfUnsupportedProcess(), true,
+                       "JPEG image is not valid: Unsupported JPEG process: SOF type 0xc3"}),
     [](const ::testing::TestParamInfo<FailedLoadCase>& info) { return info.param.name; });
+
+TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
+  const gfx::Bitmap bigger = PatternPicture(9, 8);
+  const std::uint64_t needed = loader::LoadedPictureBytes(bigger.Width(), bigger.Height());
+  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed - 1; }});
+  const WorkspaceSnapshot before(ws);
+  const int replaced = port.pictureViewReplaced;
+
+  EXPECT_EQ(testsupport::ErrorOf([&] { Load(bigger); }), "Out of memory");
+
+  before.ExpectUnchanged();
+  EXPECT_EQ(port.pictureViewReplaced, replaced);
+  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed; }});
+  Load(bigger);
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, bigger));
+}
 
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
   const WorkspaceSnapshot before(ws);

@@ -175,10 +175,12 @@ INSTANTIATE_TEST_SUITE_P(Squares, EraseTest,
                            return info.param.name;
                          });
 
-TEST_F(LoadedWorkspaceTest, EraseBeforeAnyLoadChangesNothing) {
-  const WorkspaceSnapshot before(ws);
+TEST_F(LoadedWorkspaceTest, EraseBeforeAnyLoadChangesOnlyTheBrush) {
+  workspace::WorkspaceState expected = ws.State();
+  // The brush takes the colour read at PointerPos, off the empty picture.
+  expected.SrcTools.brushColour = gfx::kInvalidColour;
   ws.Erase1Click();
-  before.ExpectUnchanged();
+  EXPECT_EQ(ws.State(), expected);
   EXPECT_TRUE(ws.SrcBitmap.Empty());
 }
 

@@ -1,0 +1,27 @@
+// The one place decoders get the bitmap they decode into, so that how pictures are stored, and
+// what a picture may cost, are decided here alone.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/bitmap.h"
+#include "loader/picture_loader.h"
+
+namespace loader {
+
+// The memory a loaded width x height picture costs the program: the picture, and what its
+// display copy needs beyond the pixels it shares with the picture (its tile table and the tiles
+// a few lines across the width make its own). Both sides must fit in an int.
+std::uint64_t LoadedPictureBytes(std::uint64_t width, std::uint64_t height);
+
+// An uninitialised width x height bitmap for a decoder to fill. Throws "Bitmap image is not
+// valid" for more pixels than limits.pixelLimit (or a side beyond an int), and "Out of memory"
+// at once when the picture and its display copy would not fit into limits.availableMemory() or
+// the pixels cannot be had.
+gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits);
+// The same for a decoder that also needs `workingBytes` of its own while it decodes, counted
+// against the available memory with the picture.
+gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits,
+                            std::uint64_t workingBytes);
+
+}  // namespace loader

@@ -1,0 +1,63 @@
+// The one entry point that turns a picture file into a bitmap, whatever its format.
+//
+// The decoder is chosen by the file's first bytes, never by its name: "BM" is a BMP picture (the
+// graphics layer's decoder), the PNG signature a PNG picture, a JPEG start-of-image marker a
+// JPEG picture. A file of length 0 is the empty picture and a file shorter than 14 bytes
+// "Stream read error", whatever its first bytes; any other content no decoder knows is
+// "Bitmap image is not valid". Every decoder checks the pixel limit from the header and takes
+// its bitmap from AllocatePicture (picture_allocation.h) before decoding any pixel, and the
+// bitmap is returned only when the whole picture has been read, so a failure leaves the
+// caller's state alone.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/bmp_decoder.h"
+#include "gfx/geometry.h"
+#include "loader/available_memory.h"
+
+namespace gfx::bmp {
+class Source;
+}
+
+namespace loader {
+
+struct PageInfo {
+  int width = 0;
+  int height = 0;
+};
+
+// Asks the user which page of a multi-page file to load (the workspace implements it through its
+// port).
+class PageChooser {
+ public:
+  virtual ~PageChooser() = default;
+  // pages.size() >= 2. thumbnail(i, maxSize) makes page i's thumbnail when the dialog needs it.
+  // Returns the 0-based page, or nothing when the user cancels.
+  virtual std::optional<int> ChoosePage(
+      const std::vector<PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) = 0;
+};
+
+struct LoadLimits {
+  std::uint64_t pixelLimit = gfx::kDefaultPixelLimit;
+  // Bytes the system can still give (MemAvailable); injectable for tests.
+  std::function<std::uint64_t()> availableMemory = SystemAvailableMemory;
+};
+
+// Loads the picture at path, choosing the decoder by the file's first bytes. Nothing when the
+// user cancelled a page choice. Throws gfx::GraphicsError with the user's message: besides the
+// decoders' own, "Cannot open file <path>" when the path cannot be opened.
+std::optional<gfx::Bitmap> LoadPicture(const std::string& path, PageChooser& chooser,
+                                       const LoadLimits& limits = {});
+
+// The same for bytes already at hand (a file in memory, for the fuzzer and the tests).
+std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
+                                           const LoadLimits& limits = {});
+
+}  // namespace loader

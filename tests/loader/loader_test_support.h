@@ -1,0 +1,64 @@
+// What the loader's tests share: loading bytes held in memory, a page chooser that must not be
+// asked, and the error text a load ends with.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/bmp_source.h"
+#include "gfx/error.h"
+#include "loader/picture_loader.h"
+
+namespace loadertest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// For files of one page: the loader must never ask.
+class NoPageChooser final : public loader::PageChooser {
+ public:
+  std::optional<int> ChoosePage(const std::vector<loader::PageInfo>&,
+                                const std::function<gfx::Bitmap(int, gfx::Size)>&) override {
+    ADD_FAILURE() << "a page was asked for";
+    return std::nullopt;
+  }
+};
+
+inline gfx::Bitmap LoadBytes(std::span<const std::uint8_t> file,
+                             const loader::LoadLimits& limits = {}) {
+  gfx::bmp::MemorySource source(file);
+  NoPageChooser chooser;
+  std::optional<gfx::Bitmap> picture = loader::LoadPictureFrom(source, chooser, limits);
+  if (!picture) throw std::logic_error("a one-page file was cancelled");
+  return std::move(*picture);
+}
+
+// The GraphicsError text loading `file` ends with, or "loaded".
+inline std::string LoadError(std::span<const std::uint8_t> file,
+                             const loader::LoadLimits& limits = {}) {
+  try {
+    LoadBytes(file, limits);
+  } catch (const gfx::GraphicsError& e) {
+    return e.what();
+  }
+  return "loaded";
+}
+
+// Limits under which the system has exactly `bytes` left.
+inline loader::LoadLimits WithAvailableMemory(std::uint64_t bytes) {
+  loader::LoadLimits limits;
+  limits.availableMemory = [bytes] { return bytes; };
+  return limits;
+}
+
+inline bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
+  if (a.Dimensions() != b.Dimensions()) return false;
+  return std::equal(a.Data(), a.Data() + a.PixelCount(), b.Data());
+}
+
+}  // namespace loadertest

@@ -1,0 +1,72 @@
+// Everything the workspace holds, as one value: the fields under the names the rest of the
+// program and its tests use, its three pictures, and what each canvas draws with.
+//
+// The workspace is this state plus its commands. Tests copy the state before a command and
+// compare it whole afterwards, the pictures by their pixels, so that "this changed nothing"
+// covers every field. SrcBitmap is the picture as loaded (changed only by Erase, scanned, never
+// shown), DisplayCopy what the picture view shows (with the border lines and the curve drawn on
+// it) and FramePicture the 128 x 128 picture of the pointer frame. All coordinates are picture
+// coordinates.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "gfx/canvas.h"
+#include "gfx/geometry.h"
+#include "scan/Scangr.h"
+#include "workspace/axes.h"
+#include "workspace/display_picture.h"
+
+namespace workspace {
+
+inline constexpr int kFrameSide = 128;       // client size of the pointer frame
+inline constexpr int kValueCapacity = 1002;  // SampleCount never exceeds 999
+
+// New state goes into this struct, so that the whole-state comparisons cover it.
+struct WorkspaceState {
+  gfx::Bitmap SrcBitmap;
+  int StepX = 0;
+  int SampleCount = 0;
+  int PicWidth = 0;
+  int PicHeight = 0;
+  gfx::Point PointerPos{0, 0};
+  int ViewWidth = 0;
+  int ViewHeight = 0;
+  Sectr Accum;
+  bool MapMode = false;
+  bool PictureLoaded = false;
+  int LineR = 0;
+  int LineG = 0;
+  int LineB = 0;
+  int Threshold = 195075;  // 3 * 255 * 255: every colour but the opposite corner matches
+  bool NeedBackground = false;
+  bool NoColors = true;
+  std::array<float, kValueCapacity> Values{};
+  int TopLastX = 0;
+  int TopLastY = 0;
+  int BottomLastX = 0;
+  int BottomLastY = 0;
+  std::vector<int> TopBorder;
+  std::vector<int> BottomBorder;
+  bool BottomDefined = false;
+  bool TopDefined = false;
+  // The axes calibration; a load clears its positions and keeps its values and log flags.
+  AxesCalibration Axes;
+  // A scan has run since the last load, so Values belong to the picture shown.
+  bool ScannedSinceLoad = false;
+
+  // The pictures of the two views.
+  DisplayPicture DisplayCopy;
+  gfx::Bitmap FramePicture{kFrameSide, kFrameSide, gfx::clWhite};
+
+  // The pen and brush of the canvases on SrcBitmap, DisplayCopy and FramePicture.
+  gfx::CanvasTools SrcTools;
+  gfx::CanvasTools DisplayTools;
+  gfx::CanvasTools FrameTools;
+
+  bool operator==(const WorkspaceState&) const = default;
+};
+
+}  // namespace workspace
