@@ -32,6 +32,7 @@ class MenuKeyFilter;
 class MouseRouter;
 class PictureView;
 class UpDown;
+class WindowCursor;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -65,6 +66,9 @@ class TForm1 : public QMainWindow {
   void AxesLogClick(workspace::Axis axis, bool logarithmic);
   void AxesWindowClose();
   void EscapePress();
+
+  // Shows the hourglass as the window's own cursor, or takes it away again.
+  void SetBusyCursor(bool busy);
 
   // Controls, in the client area below the menu bar.
   PictureView* Image1;
@@ -124,6 +128,7 @@ class TForm1 : public QMainWindow {
   workspace::Workspace workspace_{port_};
   MenuKeyFilter* menuKeys_;
   MouseRouter* mouseRouter_;
+  WindowCursor* cursor_;
 };
 
 // The one main window, while it exists.

@@ -39,13 +39,7 @@ void QtWindowPort::ShowMessage(const std::string& text) {
   ui::ShowMessage(&form_, QString::fromStdString(text));
 }
 
-void QtWindowPort::SetBusyCursor(bool busy) {
-  if (busy) {
-    form_.setCursor(Qt::WaitCursor);
-  } else {
-    form_.unsetCursor();
-  }
-}
+void QtWindowPort::SetBusyCursor(bool busy) { form_.SetBusyCursor(busy); }
 
 int QtWindowPort::TrackBar1Position() { return form_.TrackBar1->value(); }
 
