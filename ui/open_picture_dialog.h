@@ -1,5 +1,5 @@
-// The open-picture dialog: a file dialog for BMP pictures with a preview of the selected file
-// beside the file list.
+// The open-picture dialog: a file dialog for BMP, PNG, JPEG and TIFF pictures (names matched
+// in any case) with a preview of the selected file beside the file list.
 //
 // The preview is the picture reduced as the picture view reduces it (thin dark lines stay
 // visible), for the file picked in the list or a path typed into the name box. It is computed on
