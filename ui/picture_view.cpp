@@ -151,8 +151,11 @@ void PictureView::paintEvent(QPaintEvent* event) {
     painter.fillRect(exposed, palette().window());
     return;
   }
-  // The image holds device pixels and says so, so it is drawn 1:1 onto the device.
-  painter.drawImage(QPointF(0, 0), viewImage_);
+  // The image holds device pixels: the exposed part is drawn from its device pixels, 1:1.
+  const double r = viewImage_.devicePixelRatio();
+  painter.drawImage(
+      QRectF(exposed), viewImage_,
+      QRectF(exposed.x() * r, exposed.y() * r, exposed.width() * r, exposed.height() * r));
   PaintMarks(painter);
 }
 
