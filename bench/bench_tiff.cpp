@@ -254,10 +254,12 @@ BENCHMARK_CAPTURE(BM_PeakMemory, bw_g4, &Files::bwG4)->Iterations(1)->Unit(bench
 // Keeps the medians so that the ratios can be printed after the run.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> medians;
+  std::map<std::string, double> medians, cpuMedians;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (run.aggregate_name != "median") continue;
+      medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+      cpuMedians[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -269,15 +271,20 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* file : {"rgb_lzw", "bw_g4"}) {
-    const auto at = [&](const char* who) {
-      const auto it = reporter.medians.find(std::string(who) + "/" + file);
-      return it == reporter.medians.end() ? 0.0 : it->second;
-    };
-    const double ours = at("BM_Kelvara"), floor = at("BM_LibtiffAlone"), qt = at("BM_QImageReader");
-    if (ours > 0 && floor > 0 && qt > 0) {
-      std::printf("%-8s ours / libtiff alone = %.3f   ours / QImageReader = %.3f\n", file,
-                  ours / floor, ours / qt);
+  // Wall-clock time is what a user waits; processor time shows the work when the machine is
+  // shared.
+  for (const auto* times : {&reporter.medians, &reporter.cpuMedians}) {
+    for (const char* file : {"rgb_lzw", "bw_g4"}) {
+      const auto at = [&](const char* who) {
+        const auto it = times->find(std::string(who) + "/" + file);
+        return it == times->end() ? 0.0 : it->second;
+      };
+      const double ours = at("BM_Kelvara"), floor = at("BM_LibtiffAlone");
+      const double qt = at("BM_QImageReader");
+      if (ours > 0 && floor > 0 && qt > 0) {
+        std::printf("%-4s %-8s ours / libtiff alone = %.3f   ours / QImageReader = %.3f\n",
+                    times == &reporter.medians ? "wall" : "cpu", file, ours / floor, ours / qt);
+      }
     }
   }
   benchmark::Shutdown();
