@@ -23,14 +23,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bench/accuracy/cases.h"
 #include "bench/accuracy/drive.h"
 #include "bench/accuracy/metrics.h"
 #include "bench/accuracy/plot.h"
 #include "bench/accuracy/synthetic_page.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 
 namespace accuracy {
 namespace {
@@ -47,28 +46,6 @@ struct CaseResult {
   std::map<int, Accuracy> byFactor;
 };
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvara-accuracy-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot create a scratch folder");
-    path_ = pattern;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 std::string Fixed(double v, int decimals) {
   std::ostringstream out;
   out.setf(std::ios::fixed);
@@ -79,7 +56,8 @@ std::string Fixed(double v, int decimals) {
 
 std::string Percent(double share) { return Fixed(100.0 * share, 1) + " %"; }
 
-CaseResult RunCase(const AccuracyCase& c, const ScratchFolder& scratch, const Options& options) {
+CaseResult RunCase(const AccuracyCase& c, const testsupport::TemporaryFolder& scratch,
+                   const Options& options) {
   CaseResult result;
   result.c = &c;
   const PageDesign& design = c.page;
@@ -165,7 +143,7 @@ std::string StudyTable(const std::vector<CaseResult>& results) {
 
 int Run(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
-  ScratchFolder scratch;
+  const testsupport::TemporaryFolder scratch;
   const std::vector<AccuracyCase> cases = AccuracyCases();  // the results point into it
   std::vector<CaseResult> results;
   for (const AccuracyCase& c : cases) {

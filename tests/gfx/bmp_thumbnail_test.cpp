@@ -1,10 +1,8 @@
 // Tests of the file dialog's preview read: its size, which source pixel each of its pixels
 // takes, every variant of the sample table, the limit for compressed files and the errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "gfx/error.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -22,22 +21,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 class ThumbnailTest : public ::testing::Test {
  protected:
-  ThumbnailTest()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("kelvara-thumbnail-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(folder_);
-  }
-  ~ThumbnailTest() override { std::filesystem::remove_all(folder_); }
-
   std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = (folder_ / name).string();
+    const std::string path = folder_.File(name);
     testsupport::WriteFileBytes(path, bytes);
     return path;
   }
-  std::string Folder() const { return folder_.string(); }
+  std::string Folder() const { return folder_.Path().string(); }
 
  private:
-  std::filesystem::path folder_;
+  testsupport::TemporaryFolder folder_;
 };
 
 // A colour that names its pixel: x in the low xBits bits, y above them.

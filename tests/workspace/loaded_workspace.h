@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/same_pixels.h"
+#include "tests/support/test_files.h"
 #include "tests/support/workspace_state_text.h"
 #include "workspace/workspace.h"
 
@@ -28,22 +27,6 @@ inline gfx::Bitmap PatternPicture(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) picture.SetPixel(x, y, PatternColour(x, y));
   return picture;
-}
-
-// Compares size and every pixel, naming the first pixel that differs.
-inline ::testing::AssertionResult SamePixels(const gfx::Bitmap& actual,
-                                             const gfx::Bitmap& expected) {
-  if (actual.Dimensions() != expected.Dimensions())
-    return ::testing::AssertionFailure()
-           << "size " << actual.Width() << "x" << actual.Height() << ", expected "
-           << expected.Width() << "x" << expected.Height();
-  for (int y = 0; y < actual.Height(); ++y)
-    for (int x = 0; x < actual.Width(); ++x)
-      if (actual.Pixel(x, y) != expected.Pixel(x, y))
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is 0x" << std::hex << actual.Pixel(x, y)
-               << ", expected 0x" << expected.Pixel(x, y);
-  return ::testing::AssertionSuccess();
 }
 
 // A picture of two colours in a checkerboard of single pixels; a 2 x 2 block combined by AND
@@ -88,18 +71,7 @@ class WorkspaceSnapshot {
 
 class LoadedWorkspaceTest : public ::testing::Test {
  protected:
-  LoadedWorkspaceTest() {
-    std::random_device random;
-    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
-    folder_ = std::filesystem::temp_directory_path() / ("kelvara-test-" + std::to_string(tag));
-    std::filesystem::create_directories(folder_);
-  }
-  ~LoadedWorkspaceTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return folder_.File(name); }
 
   // Writes `picture` as a 24-bit BMP file in the test's folder and returns its path.
   std::string WriteBmp(const std::string& name, const gfx::Bitmap& picture) const {
@@ -124,7 +96,7 @@ class LoadedWorkspaceTest : public ::testing::Test {
   workspace::Workspace ws{port};
 
  private:
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
 };
 
 }  // namespace testsupport
