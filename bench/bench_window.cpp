@@ -178,10 +178,9 @@ void ClickView(QPoint viewPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifie
   }
 }
 
-// A picture point of a view point, as the workspace maps it.
+// The picture point of a view point, from the workspace's own mapping (a picture is loaded).
 gfx::Point PicturePointOf(QPoint viewPoint) {
-  const workspace::Workspace& w = Form().Work();
-  return {viewPoint.x() * w.PicWidth / w.ViewWidth, viewPoint.y() * w.PicHeight / w.ViewHeight};
+  return *Form().Work().PicturePoint(viewPoint.x(), viewPoint.y());
 }
 
 // Colours picked (black line on white paper) and a band mapped: over nearly the whole height,

@@ -59,6 +59,9 @@ class Workspace : public WorkspaceState {
 
   // The side of the pointer square in picture pixels, from the track bar's current position.
   int FrameSize();
+  // Picture point of a view point, from the view size recorded at the last load; nothing while
+  // no view size is recorded (before the first load, or when the view had no size at the load).
+  std::optional<gfx::Point> PicturePoint(int X, int Y) const;
 
   // The whole state, to copy or compare.
   const WorkspaceState& State() const { return *this; }
@@ -69,9 +72,6 @@ class Workspace : public WorkspaceState {
   gfx::Canvas& FrameCanvas() { return frameCanvas_; }
 
  private:
-  // Picture point of a view point, from the view size recorded at the last load; nothing while
-  // no view size is recorded (before the first load, or when the view had no size at the load).
-  std::optional<gfx::Point> PicturePoint(int X, int Y) const;
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
   void CopyPointerFrame();
   // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay.

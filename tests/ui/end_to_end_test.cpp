@@ -347,7 +347,7 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
 
   // The workspace goes on from where it was: the next point continues the top border.
   Click(f.Image1, {446, 50});
-  QCOMPARE(Work().TopLastX, 446 * kWaveWidth / 447);
+  QCOMPARE(Work().TopLastX, Work().PicturePoint(446, 50)->x);
 }
 
 void EndToEndTest::loadOfAPipeOrDeviceNeverWaits_data() {
