@@ -17,13 +17,23 @@ Bitmap Bitmap::Uninitialised(int width, int height) {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (count > 0) {
     try {
-      b.pixels_ = std::make_unique_for_overwrite<Colour[]>(count);
+      b.pixels_.reset(std::make_unique_for_overwrite<Colour[]>(count).release());
       // Every large picture is written whole right after this (decoded, copied, filled).
       PreferHugePages(b.pixels_.get(), count * sizeof(Colour));
     } catch (const std::bad_alloc&) {
       throw GraphicsError("Out of memory");
     }
   }
+  b.width_ = width;
+  b.height_ = height;
+  return b;
+}
+
+Bitmap Bitmap::Adopt(int width, int height, Colour* pixels, ReleasePixels release) {
+  Bitmap b;
+  b.pixels_ = std::unique_ptr<Colour[], PixelOwner>(
+      pixels, PixelOwner{release, static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height) * sizeof(Colour)});
   b.width_ = width;
   b.height_ = height;
   return b;

@@ -3,6 +3,8 @@
 // Pixels are 0x00BBGGRR with the top byte 0. A read outside the bitmap gives kInvalidColour.
 // The empty 0 x 0 bitmap is valid. Copies are deep: a copy never shares pixels with its source,
 // and two bitmaps are equal when they have the same size and the same pixels.
+// The pixels are normally the bitmap's own allocation; a bitmap may also adopt pixels mapped
+// elsewhere (a page rendered into shared memory), which it hands back to their owner's release.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,20 @@
 
 namespace gfx {
 
+// Gives a bitmap's pixels back to whoever provided them: delete[] for its own, `release` for
+// adopted ones.
+struct PixelOwner {
+  void (*release)(Colour* pixels, std::size_t bytes) = nullptr;
+  std::size_t bytes = 0;
+  void operator()(Colour* pixels) const noexcept {
+    if (release) {
+      release(pixels, bytes);
+    } else {
+      delete[] pixels;
+    }
+  }
+};
+
 class Bitmap {
  public:
   Bitmap() = default;
@@ -23,6 +39,10 @@ class Bitmap {
   // A width x height bitmap whose pixels are left for the caller to write (decoders use this to
   // avoid touching memory twice). Same error as above.
   static Bitmap Uninitialised(int width, int height);
+  // A width x height bitmap over `pixels`, which it owns from now on and gives to
+  // release(pixels, bytes) when it no longer needs them; bytes is width x height x 4.
+  using ReleasePixels = void (*)(Colour* pixels, std::size_t bytes);
+  static Bitmap Adopt(int width, int height, Colour* pixels, ReleasePixels release);
 
   Bitmap(const Bitmap& other);
   Bitmap& operator=(const Bitmap& other);
@@ -63,7 +83,7 @@ class Bitmap {
 
   int width_ = 0;
   int height_ = 0;
-  std::unique_ptr<Colour[]> pixels_;
+  std::unique_ptr<Colour[], PixelOwner> pixels_;
 };
 
 }  // namespace gfx

@@ -17,11 +17,18 @@ std::uint64_t LoadedPictureBytes(std::uint64_t pixels) {
 }
 
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits) {
+  return AllocatePicture(width, height, limits, 0);
+}
+
+gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits,
+                            std::uint64_t workingBytes) {
   if (width > INT_MAX || height > INT_MAX) throw gfx::bmp::InvalidImage();
   // Both sides fit in 31 bits, so the product cannot overflow 64 bits.
   const std::uint64_t pixels = width * height;
   if (pixels > limits.pixelLimit) throw gfx::bmp::InvalidImage();
-  if (LoadedPictureBytes(pixels) > limits.availableMemory()) throw gfx::bmp::OutOfMemory();
+  const std::uint64_t available = limits.availableMemory();
+  const std::uint64_t needed = LoadedPictureBytes(pixels);
+  if (needed > available || workingBytes > available - needed) throw gfx::bmp::OutOfMemory();
   return gfx::Bitmap::Uninitialised(static_cast<int>(width), static_cast<int>(height));
 }
 

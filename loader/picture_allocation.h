@@ -18,5 +18,9 @@ std::uint64_t LoadedPictureBytes(std::uint64_t pixels);
 // at once when the picture and its display copy would not fit into limits.availableMemory() or
 // the pixels cannot be had.
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits);
+// The same for a decoder that also needs `workingBytes` of its own while it decodes, counted
+// against the available memory with the picture.
+gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits,
+                            std::uint64_t workingBytes);
 
 }  // namespace loader

@@ -7,7 +7,9 @@
 
 #include "gfx/bmp_errors.h"
 #include "gfx/bmp_source.h"
+#include "loader/jpeg_decoder.h"
 #include "loader/picture_allocation.h"
+#include "loader/png_decoder.h"
 
 namespace loader {
 namespace {
@@ -36,6 +38,9 @@ std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser
                              limits);
     });
   }
+  if (StartsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
+    return DecodePng(source, limits);
+  if (StartsWith(head, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(source, limits);
   throw gfx::bmp::InvalidImage();
 }
 

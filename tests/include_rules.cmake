@@ -27,6 +27,11 @@ set(group_STD
 set(group_POSIX
   fcntl.h unistd.h sys/mman.h sys/stat.h sys/types.h sys/resource.h sys/wait.h sys/select.h
   poll.h signal.h dirent.h)
+# Starting, limiting and confining the PDF render helper.
+set(group_PROCESS spawn.h sys/syscall.h sys/prctl.h linux/audit.h linux/filter.h linux/seccomp.h
+  sanitizer/lsan_interface.h)
+# The PDF library, only ever in the helper's process, and the font set-up it uses.
+set(group_POPPLER fontconfig/fontconfig.h REGEX "^poppler/cpp/[A-Za-z0-9_.-]+$")
 # The picture libraries behind the loader, and the jump buffer libjpeg's error exit needs.
 set(group_IMAGE spng.h jpeglib.h jerror.h turbojpeg.h tiffio.h tiff.h setjmp.h)
 set(group_GTEST REGEX "^(gtest|gmock)/[A-Za-z0-9_./-]+$")
@@ -37,19 +42,24 @@ set(group_QT REGEX "^(Q[A-Za-z0-9]*|Qt(Core|Gui|Widgets|Concurrent)/[A-Za-z0-9_.
 
 set(rule_gfx STD POSIX gfx)
 set(rule_scan STD gfx scan)
+set(rule_pdfrender STD POSIX PROCESS gfx pdfrender)
+set(rule_pdfhelper STD POSIX PROCESS POPPLER pdfrender pdfhelper)
 set(rule_loader STD POSIX IMAGE gfx loader)
 set(rule_workspace STD gfx scan loader workspace)
 set(rule_ui STD POSIX QT gfx scan loader workspace ui)
 set(rule_app STD POSIX QT gfx scan loader workspace ui app)
 set(rule_fuzz STD POSIX gfx loader tests/support fuzz)
-set(rule_tests/support STD POSIX GTEST gfx workspace tests/support)
+# The PNG and JPEG test writers use the picture libraries' own encoders.
+set(rule_tests/support STD POSIX GTEST IMAGE gfx workspace tests/support)
 set(rule_tests/gfx STD POSIX GTEST gfx tests/support tests/gfx)
 set(rule_tests/scan STD GTEST gfx scan tests/support tests/scan)
 # Fixtures are written with the picture libraries' own encoders.
 set(rule_tests/loader STD POSIX GTEST IMAGE gfx loader tests/support tests/loader)
+set(rule_tests/pdfrender STD POSIX GTEST gfx pdfrender tests/support tests/pdfrender)
 set(rule_tests/workspace STD POSIX GTEST gfx scan loader workspace tests/support tests/workspace)
 set(rule_tests/ui STD POSIX GTEST QT QTEST gfx scan loader workspace ui tests/support tests/ui)
-set(rule_bench STD POSIX QT BENCH gfx scan loader workspace ui tests/support bench)
+# The loader's benchmarks measure the picture libraries alone as their floor.
+set(rule_bench STD POSIX QT BENCH IMAGE gfx scan loader workspace ui tests/support bench)
 set(rule_bench/accuracy STD POSIX QT gfx scan workspace tests/support bench/accuracy)
 set(rule_docs/screenshot STD QT gfx tests/support bench/accuracy docs/screenshot)
 

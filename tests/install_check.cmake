@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix and checks that the program, its desktop entry and
-# its icon arrive where a desktop looks for them.
+# its icon arrive where a desktop looks for them, and the PDF helper where the program finds it.
 #   cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> -P install_check.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${SCRATCH}"
@@ -7,7 +7,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/kelvara share/applications/kelvara.desktop
+foreach(path bin/kelvara libexec/kelvara/kelvara-render-pdf share/applications/kelvara.desktop
              share/icons/hicolor/scalable/apps/kelvara.svg)
   if(NOT EXISTS "${SCRATCH}/${path}")
     message(FATAL_ERROR "not installed: ${path}")

@@ -81,6 +81,28 @@ QRect FittedToText(const QLabel* label, QRect designed) {
   return designed;
 }
 
+// The two colour swatches share the row from x 484 to 611 (exclusive): the line colour keeps the
+// row's left end, the background its right end. Each takes at least its designed width (46 and
+// 58) and the width its text needs, as long as the row holds both.
+struct SwatchRow {
+  QRect line;
+  QRect background;
+};
+SwatchRow FitSwatches(int lineText, int backgroundText) {
+  constexpr int kLeft = 484, kRight = 611, kTop = 192, kHeight = 13, kGap = 2;
+  constexpr int kRoom = kRight - kLeft - kGap;
+  int line = std::max(46, lineText);
+  int background = std::max(58, backgroundText);
+  if (line + background > kRoom) {
+    // The texts share what the row leaves over them, or, wider than the row, split it.
+    const int spare = kRoom - lineText - backgroundText;
+    line = spare >= 0 ? lineText + spare / 2 : kRoom * lineText / (lineText + backgroundText);
+    background = kRoom - line;
+  }
+  const int backgroundLeft = std::min(552, kRight - background);
+  return {{kLeft, kTop, line, kHeight}, {backgroundLeft, kTop, background, kHeight}};
+}
+
 QFont DesktopSansSerif8pt() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setStyleHint(QFont::SansSerif);
@@ -147,12 +169,13 @@ void TForm1::BuildControls() {
   Label2 = MakeLabel(client, "Label2", "Line color");
   SetBackgroundColour(Label2, gfx::clBlack);
   SetTextColour(Label2, gfx::clLime);
-  layout->Place(Label2, FittedToText(Label2, {484, 192, 46, 13}), kTopRight);
 
   Label1 = MakeLabel(client, "Label1", "Background");
   SetBackgroundColour(Label1, gfx::clWhite);
   SetTextColour(Label1, gfx::clLime);
-  layout->Place(Label1, FittedToText(Label1, {552, 192, 58, 13}), kTopRight);
+  const SwatchRow swatches = FitSwatches(Label2->sizeHint().width(), Label1->sizeHint().width());
+  layout->Place(Label2, swatches.line, kTopRight);
+  layout->Place(Label1, swatches.background, kTopRight);
 
   Button2 = MakeButton(client, "Button2", "New Map");
   SetTextColour(Button2, gfx::clBlack);

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -60,6 +61,7 @@ class MainWindowTest : public QObject {
   void controlsKeepTheirAnchoredEdges();
   void windowNeverShrinksBelowItsStartingSize();
   void labelsShowTheirWholeText();
+  void swatchesShareTheirRowByTheirTexts();
   void menuHasItsItemsAndShortcuts();
   void tabStopsInOrder();
   void deleteRunsEraseWhereverTheFocusIs_data();
@@ -215,50 +217,72 @@ void MainWindowTest::windowStartsAsDesigned() {
 }
 
 void MainWindowTest::controlsKeepTheirAnchoredEdges_data() {
-  // The client area grows by 100 x 60: right-anchored controls move right, bottom-anchored ones
-  // move down, controls anchored on both sides of an axis grow; inside the group box and the
-  // panel nothing moves, since they keep their size.
-  QTest::addColumn<QRect>("start");
-  QTest::addColumn<QRect>("grown");
-  QTest::newRow("Image1") << QRect(0, 0, 447, 434) << QRect(0, 0, 547, 494);
-  QTest::newRow("TrackBar1") << QRect(452, 0, 25, 441) << QRect(552, 0, 25, 501);
-  QTest::newRow("GroupBox1") << QRect(480, 40, 132, 145) << QRect(580, 40, 132, 145);
-  QTest::newRow("Image2") << QRect(2, 15, 128, 128) << QRect(2, 15, 128, 128);
-  QTest::newRow("Button1") << QRect(482, 12, 129, 21) << QRect(582, 12, 129, 21);
-  QTest::newRow("Label2") << QRect(484, 192, 46, 13) << QRect(584, 192, 46, 13);
-  QTest::newRow("Label1") << QRect(552, 192, 58, 13) << QRect(652, 192, 58, 13);
-  QTest::newRow("Button2") << QRect(484, 218, 127, 21) << QRect(584, 278, 127, 21);
-  QTest::newRow("Label6") << QRect(486, 246, 125, 13) << QRect(586, 306, 125, 13);
-  QTest::newRow("Label7") << QRect(486, 262, 126, 13) << QRect(586, 322, 126, 13);
-  QTest::newRow("Button3") << QRect(484, 282, 127, 21) << QRect(584, 342, 127, 21);
-  QTest::newRow("Label3") << QRect(484, 314, 69, 13) << QRect(584, 374, 69, 13);
-  QTest::newRow("Button4") << QRect(570, 314, 41, 41) << QRect(670, 374, 41, 41);
-  QTest::newRow("Edit1") << QRect(486, 334, 31, 21) << QRect(586, 394, 31, 21);
-  QTest::newRow("UpDown1") << QRect(517, 334, 15, 21) << QRect(617, 394, 15, 21);
-  QTest::newRow("Label4") << QRect(540, 338, 24, 13) << QRect(640, 398, 24, 13);
-  QTest::newRow("Panel1") << QRect(486, 366, 125, 29) << QRect(586, 426, 125, 29);
-  QTest::newRow("Edit3") << QRect(8, 4, 33, 21) << QRect(8, 4, 33, 21);
-  QTest::newRow("UpDown2") << QRect(41, 4, 15, 21) << QRect(41, 4, 15, 21);
-  QTest::newRow("Label5") << QRect(68, 8, 47, 13) << QRect(68, 8, 47, 13);
-  QTest::newRow("Button5") << QRect(486, 402, 125, 21) << QRect(586, 462, 125, 21);
+  // Each control's designed bounds inside its parent (the client area, the group box, the panel)
+  // and the edges it keeps at a fixed distance from its parent's, in the order left, top, right,
+  // bottom.
+  QTest::addColumn<QRect>("designed");
+  QTest::addColumn<QString>("anchors");
+  QTest::newRow("Image1") << QRect(0, 0, 447, 434) << "LTRB";
+  QTest::newRow("TrackBar1") << QRect(452, 0, 25, 441) << "TRB";
+  QTest::newRow("GroupBox1") << QRect(480, 40, 132, 145) << "TR";
+  QTest::newRow("Image2") << QRect(2, 15, 128, 128) << "";
+  QTest::newRow("Button1") << QRect(482, 12, 129, 21) << "TR";
+  QTest::newRow("Label2") << QRect(484, 192, 46, 13) << "TR";
+  QTest::newRow("Label1") << QRect(552, 192, 58, 13) << "TR";
+  QTest::newRow("Button2") << QRect(484, 218, 127, 21) << "RB";
+  QTest::newRow("Label6") << QRect(486, 246, 125, 13) << "RB";
+  QTest::newRow("Label7") << QRect(486, 262, 126, 13) << "RB";
+  QTest::newRow("Button3") << QRect(484, 282, 127, 21) << "RB";
+  QTest::newRow("Label3") << QRect(484, 314, 69, 13) << "RB";
+  QTest::newRow("Button4") << QRect(570, 314, 41, 41) << "RB";
+  QTest::newRow("Edit1") << QRect(486, 334, 31, 21) << "RB";
+  QTest::newRow("UpDown1") << QRect(517, 334, 15, 21) << "RB";
+  QTest::newRow("Label4") << QRect(540, 338, 24, 13) << "RB";
+  QTest::newRow("Panel1") << QRect(486, 366, 125, 29) << "RB";
+  QTest::newRow("Edit3") << QRect(8, 4, 33, 21) << "RB";
+  QTest::newRow("UpDown2") << QRect(41, 4, 15, 21) << "RB";
+  QTest::newRow("Label5") << QRect(68, 8, 47, 13) << "RB";
+  QTest::newRow("Button5") << QRect(486, 402, 125, 21) << "RB";
 }
 
 void MainWindowTest::controlsKeepTheirAnchoredEdges() {
-  QFETCH(QRect, start);
-  QFETCH(QRect, grown);
+  QFETCH(QRect, designed);
+  QFETCH(QString, anchors);
   auto* control = Form().findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
   QVERIFY(control != nullptr);
-  // Labels other than the two centred ones are as wide as their text needs, at least as designed.
-  auto* label = qobject_cast<QLabel*>(control);
-  if (label != nullptr && label != Form().Label6 && label != Form().Label7) {
-    const int width = std::max(start.width(), label->sizeHint().width());
-    start.setWidth(width);
-    grown.setWidth(width);
+  // At the start every control has its designed bounds, except that a label may be wider to
+  // show its text (and the swatches share their row by their texts' widths; see
+  // swatchesShareTheirRowByTheirTexts).
+  const QRect start = control->geometry();
+  const auto* label = qobject_cast<QLabel*>(control);
+  const bool swatch = control == Form().Label1 || control == Form().Label2;
+  if (label == nullptr || control == Form().Label6 || control == Form().Label7) {
+    QCOMPARE(start, designed);
+  } else {
+    QCOMPARE(start.top(), designed.top());
+    QCOMPARE(start.height(), designed.height());
+    if (!swatch) {
+      QCOMPARE(start.left(), designed.left());
+      QCOMPARE(start.width(), std::max(designed.width(), label->sizeHint().width()));
+    }
   }
-  QCOMPARE(control->geometry(), start);
+
+  // Growing the parent by (dw, dh): an edge anchored on both sides of an axis stretches with
+  // it, one anchored on the far side moves with it, one anchored on the near side only (or on
+  // neither) stays.
+  const QSize before = control->parentWidget()->size();
   Form().resize(Form().size() + QSize(100, 60));
   QTRY_COMPARE(Form().centralWidget()->size(), QSize(717, 494));
-  QCOMPARE(control->geometry(), grown);
+  const QSize grownBy = control->parentWidget()->size() - before;
+  const auto along = [&](int start0, int length, QChar nearEdge, QChar farEdge, int by) {
+    const bool near = anchors.contains(nearEdge), far = anchors.contains(farEdge);
+    if (near && far) return std::pair{start0, length + by};
+    if (far) return std::pair{start0 + by, length};
+    return std::pair{start0, length};
+  };
+  const auto [x, w] = along(start.x(), start.width(), 'L', 'R', grownBy.width());
+  const auto [y, h] = along(start.y(), start.height(), 'T', 'B', grownBy.height());
+  QCOMPARE(control->geometry(), QRect(x, y, w, h));
 }
 
 void MainWindowTest::windowNeverShrinksBelowItsStartingSize() {
@@ -270,8 +294,9 @@ void MainWindowTest::windowNeverShrinksBelowItsStartingSize() {
 }
 
 void MainWindowTest::labelsShowTheirWholeText() {
-  // The desktop font is wider than the one the window was laid out for; no label may cut its
-  // text short, at the start or after the anchors have moved it.
+  // The desktop font is wider than the one the window was laid out for; no caption may be cut
+  // short, at the start or after the anchors have moved it: every label, button and the group
+  // box holds its text and lies inside its parent.
   const auto check = [this] {
     const QList<QLabel*> labels = Form().findChildren<QLabel*>();
     QCOMPARE(labels.size(), qsizetype{7});
@@ -279,8 +304,20 @@ void MainWindowTest::labelsShowTheirWholeText() {
       QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
       QVERIFY2(label->sizeHint().height() <= label->height(), qPrintable(label->objectName()));
     }
+    QList<QWidget*> captioned(labels.begin(), labels.end());
+    for (QPushButton* button : Form().findChildren<QPushButton*>()) {
+      const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+      QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + margin <= button->width(),
+               qPrintable(button->objectName()));
+      captioned.append(button);
+    }
+    QGroupBox* group = Form().GroupBox1;
+    QVERIFY(group->fontMetrics().horizontalAdvance(group->title()) < group->width());
+    captioned.append(group);
+    for (const QWidget* w : captioned) {
+      QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
     // Widened labels still leave their neighbours to the right alone.
-    QVERIFY(Form().Label2->geometry().right() < Form().Label1->geometry().left());
     QVERIFY(Form().Label3->geometry().right() < Form().Button4->geometry().left());
     QVERIFY(Form().Label4->geometry().right() < Form().Button4->geometry().left());
   };
@@ -290,6 +327,21 @@ void MainWindowTest::labelsShowTheirWholeText() {
   check();
   QCOMPARE(Form().Label3->x(), 484 + 150);
   QCOMPARE(Form().Label4->x(), 540 + 150);
+}
+
+void MainWindowTest::swatchesShareTheirRowByTheirTexts() {
+  // The line colour and background swatches share the row from 484 to 611: each shows its
+  // whole text, at least its designed width (46 and 58) while the row holds both, starting at
+  // the row's left and ending by its right end, apart from each other.
+  const QRect line = Form().Label2->geometry();
+  const QRect background = Form().Label1->geometry();
+  QCOMPARE(line.left(), 484);
+  QVERIFY(background.left() + background.width() <= 611);
+  QVERIFY(line.right() < background.left());
+  QVERIFY(line.width() >= std::max(46, Form().Label2->sizeHint().width()));
+  QVERIFY(background.width() >= std::max(58, Form().Label1->sizeHint().width()));
+  QCOMPARE(line.top(), 192);
+  QCOMPARE(background.top(), 192);
 }
 
 void MainWindowTest::menuHasItsItemsAndShortcuts() {

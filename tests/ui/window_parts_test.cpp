@@ -257,10 +257,13 @@ void WindowPartsTest::errorBoxShowsTheMessageWithAFullStop() {
   QFETCH(QString, message);
   QFETCH(QString, shown);
   ModalAnswerer answerer;
-  bool after = false;
-  ui::RunShowingErrors(nullptr, [&] { throw std::runtime_error(message.toStdString()); });
-  after = true;  // the program goes on
-  QVERIFY(after);
+  // The program goes on with what the command did before it threw: nothing leaves the wrapper.
+  int stepsDone = 0;
+  QVERIFY_THROWS_NO_EXCEPTION(ui::RunShowingErrors(nullptr, [&] {
+    ++stepsDone;
+    throw std::runtime_error(message.toStdString());
+  }));
+  QCOMPARE(stepsDone, 1);
   QCOMPARE(answerer.boxes.size(), std::size_t{1});
   QCOMPARE(answerer.boxes[0].text, shown);
   QCOMPARE(answerer.boxes[0].title, QStringLiteral("Kelvara 1.1"));

@@ -10,6 +10,8 @@
 #include "gfx/error.h"
 #include "loader/picture_allocation.h"
 #include "tests/support/bmp_samples.h"
+#include "tests/support/jpeg_writer.h"
+#include "tests/support/png_writer.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
@@ -259,12 +261,45 @@ std::vector<std::uint8_t> WithoutSignature() {
   return bytes;
 }
 
+std::vector<std::uint8_t> FirstHalf(std::vector<std::uint8_t> file) {
+  file.resize(file.size() / 2);
+  return file;
+}
+
+std::vector<std::uint8_t> PngWithBadChecksum() {
+  std::vector<std::uint8_t> file =
+      testsupport::EncodePng(testsupport::SamplePngPicture(9, 8, testsupport::PngColour::kRgb, 8));
+  file[20] ^= 1;  // inside IHDR
+  return file;
+}
+
+std::vector<std::uint8_t> JpegOfUnsupportedProcess() {
+  std::vector<std::uint8_t> file = testsupport::EncodeJpeg(PatternPicture(9, 8), {});
+  for (std::size_t i = 2; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+      file[i + 1] = 0xC3;
+      break;
+    }
+  }
+  return file;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FailedLoadTest,
     ::testing::Values(
         FailedLoadCase{"Missing", {}, false, ""},
         FailedLoadCase{"ShorterThanHeader", {'B', 'M', 0, 0, 0}, true, "Stream read error"},
-        FailedLoadCase{"NoSignature", WithoutSignature(), true, "Bitmap image is not valid"}),
+        FailedLoadCase{"NoSignature", WithoutSignature(), true, "Bitmap image is not valid"},
+        FailedLoadCase{"PngCutShort",
+                       FirstHalf(testsupport::EncodePng(testsupport::SamplePngPicture(
+                           9, 8, testsupport::PngColour::kRgbAlpha, 16))),
+                       true, "Stream read error"},
+        FailedLoadCase{"PngDamaged", PngWithBadChecksum(), true,
+                       "PNG image is not valid: invalid chunk checksum"},
+        FailedLoadCase{"JpegCutShort", FirstHalf(testsupport::EncodeJpeg(PatternPicture(9, 8), {})),
+                       true, "Stream read error"},
+        FailedLoadCase{"JpegDamaged", JpegOfUnsupportedProcess(), true,
+                       "JPEG image is not valid: Unsupported JPEG process: SOF type 0xc3"}),
     [](const ::testing::TestParamInfo<FailedLoadCase>& info) { return info.param.name; });
 
 TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {

@@ -1,0 +1,25 @@
+// JPEG pictures through libjpeg, decoded a band of rows at a time straight into the bitmap.
+//
+// The file is read in chunks as libjpeg asks for it; only a progressive (or otherwise
+// multi-scan) picture needs more than the bitmap and a band of rows: libjpeg keeps its DCT
+// coefficients whole, which the memory check counts. The EXIF orientation is applied. Errors:
+// "Stream read error" when the file ends before the picture does, "JPEG image is not valid:
+// <libjpeg's reason>" for a damaged or unsupported file (also a progressive file of more than
+// kMaxJpegScans scans), and the pixel-limit and memory errors of AllocatePicture. libjpeg's
+// warnings (extraneous bytes and the like) are ignored.
+#pragma once
+
+#include "gfx/bitmap.h"
+#include "gfx/bmp_source.h"
+#include "loader/picture_loader.h"
+
+namespace loader {
+
+inline constexpr int kMaxJpegScans = 1000;
+
+// The JPEG picture in `source`, which starts with a start-of-image marker. With scaleDenominator
+// 2, 4 or 8 libjpeg's DCT scaling gives a picture that much smaller (for previews).
+gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits,
+                       int scaleDenominator = 1);
+
+}  // namespace loader

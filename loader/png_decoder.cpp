@@ -1,0 +1,148 @@
+// The libspng side of PNG decoding: the read callback, the chunk limits, the header and the row
+// loop. Every libspng call's result is checked.
+#include "loader/png_decoder.h"
+
+#include <spng.h>
+
+#include <climits>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "gfx/bmp_errors.h"
+#include "loader/picture_allocation.h"
+#include "loader/png_rows.h"
+#include "loader/source_reader.h"
+
+namespace loader {
+namespace {
+
+// Text and compressed metadata chunks are never needed; these only bound what they may cost.
+constexpr std::size_t kChunkSizeLimit = std::size_t{16} << 20;
+constexpr std::size_t kChunkCacheLimit = std::size_t{64} << 20;
+
+struct ContextDeleter {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+
+// What the read callback works with. An exception of the source cannot cross libspng's C
+// frames, so it is kept here and rethrown once libspng has returned.
+struct Stream {
+  SourceReader reader;
+  std::exception_ptr failure;
+};
+
+int ReadCallback(spng_ctx*, void* user, void* dest, std::size_t length) {
+  auto& stream = *static_cast<Stream*>(user);
+  try {
+    return stream.reader.ReadExactly(static_cast<std::uint8_t*>(dest), length) ? 0 : SPNG_IO_EOF;
+  } catch (...) {
+    stream.failure = std::current_exception();
+    return SPNG_IO_ERROR;
+  }
+}
+
+[[noreturn]] void Fail(const Stream& stream, int code) {
+  if (stream.failure) std::rethrow_exception(stream.failure);
+  if (code == SPNG_IO_EOF) throw gfx::bmp::StreamReadError();
+  if (code == SPNG_EMEM) throw gfx::bmp::OutOfMemory();
+  throw gfx::GraphicsError(std::string("PNG image is not valid: ") + spng_strerror(code));
+}
+
+void Check(const Stream& stream, int code) {
+  if (code != 0) Fail(stream, code);
+}
+
+PngSampleFormat SampleFormat(spng_ctx* ctx, const Stream& stream, const spng_ihdr& ihdr) {
+  PngSampleFormat format;
+  format.colourType = static_cast<PngColourType>(ihdr.color_type);
+  format.bitDepth = ihdr.bit_depth;
+  if (format.colourType == PngColourType::kPalette) {
+    spng_plte plte{};
+    Check(stream, spng_get_plte(ctx, &plte));
+    format.palette.resize(std::min<std::uint32_t>(plte.n_entries, 256));
+    for (std::size_t i = 0; i < format.palette.size(); ++i) {
+      format.palette[i] = {plte.entries[i].red, plte.entries[i].green, plte.entries[i].blue, 255};
+    }
+  }
+  spng_trns trns{};
+  const int got = spng_get_trns(ctx, &trns);
+  if (got == SPNG_ECHUNKAVAIL) return format;
+  Check(stream, got);
+  switch (format.colourType) {
+    case PngColourType::kGrey:
+      format.transparentKey = {{trns.gray, 0, 0}};
+      break;
+    case PngColourType::kRgb:
+      format.transparentKey = {{trns.red, trns.green, trns.blue}};
+      break;
+    case PngColourType::kPalette:
+      for (std::size_t i = 0; i < format.palette.size() && i < trns.n_type3_entries; ++i) {
+        format.palette[i].alpha = trns.type3_alpha[i];
+      }
+      break;
+    default:
+      break;
+  }
+  return format;
+}
+
+// Adam7's first column and column step per pass.
+constexpr std::uint32_t kPassFirstX[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr std::uint32_t kPassStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+
+}  // namespace
+
+gfx::Bitmap DecodePng(gfx::bmp::Source& source, const LoadLimits& limits) {
+  Context ctx(spng_ctx_new(0));
+  if (!ctx) throw gfx::bmp::OutOfMemory();
+  Stream stream{SourceReader(source), nullptr};
+  Check(stream, spng_set_png_stream(ctx.get(), ReadCallback, &stream));
+  Check(stream, spng_set_image_limits(ctx.get(), INT_MAX, INT_MAX));
+  Check(stream, spng_set_chunk_limits(ctx.get(), kChunkSizeLimit, kChunkCacheLimit));
+
+  spng_ihdr ihdr{};
+  Check(stream, spng_get_ihdr(ctx.get(), &ihdr));
+  // Before any pixel: the pixel limit and the memory, from the header.
+  gfx::Bitmap picture = AllocatePicture(ihdr.width, ihdr.height, limits);
+  const PngRowConverter converter(SampleFormat(ctx.get(), stream, ihdr));
+
+  Check(stream, spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
+  std::size_t imageBytes = 0;
+  Check(stream, spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &imageBytes));
+  const std::size_t rowBytes = imageBytes / ihdr.height;
+  std::vector<std::uint8_t> raw;
+  try {
+    raw.resize(rowBytes);
+  } catch (const std::bad_alloc&) {
+    throw gfx::bmp::OutOfMemory();
+  }
+
+  const bool interlaced = ihdr.interlace_method != 0;
+  for (;;) {
+    spng_row_info row{};
+    int code = spng_get_row_info(ctx.get(), &row);
+    if (code == SPNG_EOI) break;
+    Check(stream, code);
+    // Pass pixels of 1, 2 and 4-bit rows are merged into the row's bytes.
+    if (interlaced) std::fill(raw.begin(), raw.end(), 0);
+    code = spng_decode_row(ctx.get(), raw.data(), raw.size());
+    if (code != 0 && code != SPNG_EOI) Fail(stream, code);
+    if (row.row_num >= ihdr.height || (interlaced && (row.pass < 0 || row.pass > 6))) {
+      Fail(stream, SPNG_EINTERNAL);
+    }
+    const std::uint32_t first = interlaced ? kPassFirstX[row.pass] : 0;
+    const std::uint32_t step = interlaced ? kPassStepX[row.pass] : 1;
+    if (!converter.Convert(raw.data(), first, step, ihdr.width,
+                           picture.Row(static_cast<int>(row.row_num)))) {
+      Fail(stream, SPNG_EPLTE_IDX);
+    }
+    if (code == SPNG_EOI) break;
+  }
+  return picture;
+}
+
+}  // namespace loader

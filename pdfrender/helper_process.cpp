@@ -1,0 +1,153 @@
+// Starting the helper with posix_spawn and fixed descriptors, and ending it through a pidfd.
+#include "pdfrender/helper_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+#include "pdfrender/protocol.h"
+
+#ifndef P_PIDFD
+#define P_PIDFD 3
+#endif
+
+extern char** environ;
+
+namespace pdfrender {
+namespace {
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// The helper's end of a pipe is given to it by posix_spawn; ours is kept from children.
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    read = fds[0];
+    write = fds[1];
+  }
+};
+
+// Raises a descriptor above the helper's fixed numbers so the dup2 actions cannot overwrite it
+// before it is used.
+int AboveFixedNumbers(int fd) {
+  const int raised = fcntl(fd, F_DUPFD_CLOEXEC, kPixelsFd + 1);
+  if (raised < 0) throw std::runtime_error("cannot duplicate a descriptor");
+  return raised;
+}
+
+}  // namespace
+
+HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             int documentFd, int pixelsFd) {
+  // A helper that dies while we write to it must not take the window with it.
+  signal(SIGPIPE, SIG_IGN);
+
+  Pipe requests, replies;
+  int document = -1, pixels = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  auto cleanUp = [&] {
+    posix_spawn_file_actions_destroy(&actions);
+    CloseFd(requests.read);
+    CloseFd(replies.write);
+    CloseFd(document);
+    CloseFd(pixels);
+  };
+  try {
+    for (int* fd : {&requests.read, &requests.write, &replies.read, &replies.write}) {
+      const int raised = AboveFixedNumbers(*fd);
+      close(*fd);
+      *fd = raised;
+    }
+    document = AboveFixedNumbers(documentFd);
+    if (pixelsFd >= 0) pixels = AboveFixedNumbers(pixelsFd);
+  } catch (...) {
+    CloseFd(requests.write);
+    CloseFd(replies.read);
+    cleanUp();
+    throw;
+  }
+  posix_spawn_file_actions_adddup2(&actions, requests.read, kRequestFd);
+  posix_spawn_file_actions_adddup2(&actions, replies.write, kReplyFd);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, document, kDocumentFd);
+  if (pixels >= 0) posix_spawn_file_actions_adddup2(&actions, pixels, kPixelsFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, (pixels >= 0 ? kPixelsFd : kDocumentFd) + 1);
+
+  std::vector<std::string> argStrings{program};
+  argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
+  argStrings.push_back("--parent=" + std::to_string(getpid()));
+  std::vector<char*> argv;
+  for (std::string& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  cleanUp();
+  requestFd_ = requests.write;
+  replyFd_ = replies.read;
+  if (spawned != 0) {
+    CloseFd(requestFd_);
+    CloseFd(replyFd_);
+    throw std::runtime_error("cannot start " + program);
+  }
+  // The child is not reaped before this, so its pid cannot have been reused yet.
+  pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidFd_ < 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    CloseFd(requestFd_);
+    CloseFd(replyFd_);
+    throw std::runtime_error("cannot watch the helper");
+  }
+}
+
+HelperProcess::~HelperProcess() {
+  if (!reaped_ && pidFd_ >= 0) {
+    Kill();
+    Wait();
+  }
+  CloseFd(requestFd_);
+  CloseFd(replyFd_);
+  CloseFd(pidFd_);
+}
+
+void HelperProcess::CloseRequests() { CloseFd(requestFd_); }
+
+void HelperProcess::Kill() { syscall(SYS_pidfd_send_signal, pidFd_, SIGKILL, nullptr, 0); }
+
+HelperExit HelperProcess::Wait() {
+  siginfo_t info{};
+  while (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd_), &info, WEXITED) != 0) {
+    if (errno != EINTR) break;
+  }
+  reaped_ = true;
+  HelperExit exit;
+  exit.exitedNormally = info.si_code == CLD_EXITED;
+  exit.code = info.si_status;
+  return exit;
+}
+
+std::string DefaultHelperPath() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return (self.parent_path() / ".." / "libexec" / "kelvara" / "kelvara-render-pdf")
+      .lexically_normal()
+      .string();
+}
+
+}  // namespace pdfrender

@@ -1,0 +1,280 @@
+// The window's side of the helper's protocol: open, thumbnails, renders, and turning every way
+// a helper can fail into the user's message.
+#include "pdfrender/pdf_document.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "gfx/error.h"
+#include "pdfrender/helper_process.h"
+#include "pdfrender/protocol.h"
+#include "pdfrender/shared_pixels.h"
+
+namespace pdfrender {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+// What poppler, fontconfig and the libraries need besides the document and the pictures.
+constexpr std::size_t kHelperBaseMemory = 512 * kMiB;
+// How long a helper that closed its channel gets to finish exiting before it is killed.
+constexpr auto kExitGrace = std::chrono::seconds(2);
+
+std::string TookLonger(std::chrono::seconds limit) {
+  return RenderFailure("it took longer than " + std::to_string(limit.count()) + " seconds");
+}
+
+// Waits for the helper to end by itself until the deadline, then kills it; reaps it.
+HelperExit EndHelper(HelperProcess& helper, Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  pollfd p{helper.PidFd(), POLLIN, 0};
+  if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) helper.Kill();
+  return helper.Wait();
+}
+
+// The error for a helper that stopped answering, closed its channel or sent nonsense.
+[[noreturn]] void Fail(HelperProcess& helper, const ChannelError& error,
+                       std::chrono::seconds limit) {
+  if (error.kind() == ChannelError::Kind::TimedOut) {
+    helper.Kill();
+    helper.Wait();
+    throw PdfError(TookLonger(limit));
+  }
+  const bool closed = error.kind() == ChannelError::Kind::Closed;
+  const HelperExit exit = EndHelper(helper, closed ? Clock::now() + kExitGrace : Clock::now());
+  // A helper killed by a signal nobody here sent was taken by the system's out-of-memory killer.
+  const bool outOfMemory = closed && ((exit.exitedNormally && exit.code == kExitOutOfMemory) ||
+                                      (!exit.exitedNormally && exit.code == SIGKILL));
+  throw PdfError(RenderFailure(outOfMemory ? kRendererOutOfMemory : kRendererStopped));
+}
+
+std::vector<PageSize> ReadPages(const Message& message) {
+  PayloadReader reader(message);
+  const std::uint32_t count = reader.U32();
+  if (count == 0 || count > static_cast<std::uint32_t>(kMaxPages)) {
+    throw ChannelError(ChannelError::Kind::Malformed, "page count out of range");
+  }
+  std::vector<PageSize> pages(count);
+  for (PageSize& page : pages) {
+    page.width = reader.F64();
+    page.height = reader.F64();
+    if (!PixelExtent(page.width, 72) || !PixelExtent(page.height, 72)) {
+      throw ChannelError(ChannelError::Kind::Malformed, "page size out of range");
+    }
+  }
+  reader.Finish();
+  return pages;
+}
+
+std::string ReadReason(const Message& message) {
+  PayloadReader reader(message);
+  std::string reason = reader.String(kMaxReasonLength);
+  reader.Finish();
+  return PrintableReason(reason);
+}
+
+// Sends the password and reads the helper's answer: the pages, or the reason it cannot open.
+std::vector<PageSize> OpenExchange(HelperProcess& helper, const std::string& password,
+                                   Clock::time_point deadline) {
+  WriteMessage(helper.RequestFd(), PayloadWriter(MessageType::Open).String(password).Take(),
+               deadline);
+  const Message reply = ReadMessage(helper.ReplyFd(), deadline);
+  switch (reply.type) {
+    case MessageType::Pages:
+      return ReadPages(reply);
+    case MessageType::NeedPassword:
+      PayloadReader(reply).Finish();
+      throw PasswordRequired();
+    case MessageType::Invalid:
+      throw PdfError("PDF document is not valid: " + ReadReason(reply));
+    default:
+      throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
+  }
+}
+
+std::vector<std::string> HelperArguments(const RenderOptions& options, std::size_t addressSpace) {
+  std::vector<std::string> arguments{"--address-space=" + std::to_string(addressSpace)};
+  arguments.insert(arguments.end(), options.helperArguments.begin(), options.helperArguments.end());
+  return arguments;
+}
+
+}  // namespace
+
+std::string RenderFailure(const std::string& reason) {
+  return "PDF page could not be rendered: " + reason;
+}
+
+WaitOutcome WaitWithoutDialog(int fd, Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  pollfd p{fd, POLLIN, 0};
+  if (left > 0) poll(&p, 1, static_cast<int>(left + 1));
+  return WaitOutcome::Ready;
+}
+
+struct PdfDocument::State {
+  RenderOptions options;
+  std::string password;
+  int documentFd = -1;
+  std::size_t fileSize = 0;
+  std::vector<PageSize> pages;
+  std::unique_ptr<HelperProcess> session;  // for thumbnails; null once it has failed
+
+  ~State() {
+    session.reset();
+    if (documentFd >= 0) close(documentFd);
+  }
+  std::string HelperPath() const {
+    return options.helperPath.empty() ? DefaultHelperPath() : options.helperPath;
+  }
+  std::unique_ptr<HelperProcess> Start(std::size_t pictureBytes, int pixelsFd) const {
+    const std::size_t addressSpace = kHelperBaseMemory + fileSize + 3 * pictureBytes;
+    try {
+      return std::make_unique<HelperProcess>(HelperPath(), HelperArguments(options, addressSpace),
+                                             documentFd, pixelsFd);
+    } catch (const std::runtime_error&) {
+      throw PdfError(RenderFailure(kRendererStopped));
+    }
+  }
+};
+
+PdfDocument::PdfDocument(const std::string& path, const std::string& password,
+                         RenderOptions options)
+    : state_(std::make_unique<State>()) {
+  state_->options = std::move(options);
+  state_->password = password;
+  // Not blocking on a FIFO or device: only a regular file can be a document.
+  state_->documentFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat info {};
+  if (state_->documentFd < 0 || fstat(state_->documentFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw PdfError("Cannot open file " + path);
+  }
+  state_->fileSize = static_cast<std::size_t>(info.st_size);
+
+  constexpr std::size_t kThumbnailBytes = kMaxThumbnailSide * kMaxThumbnailSide * 4;
+  std::unique_ptr<HelperProcess> helper = state_->Start(kThumbnailBytes, -1);
+  try {
+    state_->pages = OpenExchange(*helper, password, Clock::now() + state_->options.exchangeLimit);
+  } catch (const ChannelError& error) {
+    Fail(*helper, error, state_->options.exchangeLimit);
+  }
+  state_->session = std::move(helper);
+}
+
+PdfDocument::~PdfDocument() = default;
+PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
+PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
+
+const std::vector<PageSize>& PdfDocument::Pages() const { return state_->pages; }
+
+std::optional<gfx::Size> PdfDocument::PixelSize(int page, int dpi) const {
+  const PageSize& size = state_->pages.at(static_cast<std::size_t>(page));
+  const std::optional<int> width = PixelExtent(size.width, dpi);
+  const std::optional<int> height = PixelExtent(size.height, dpi);
+  if (!width || !height) return std::nullopt;
+  return gfx::Size{*width, *height};
+}
+
+gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide) {
+  if (!state_->session || maxSide <= 0) return {};
+  maxSide = std::min(maxSide, kMaxThumbnailSide);
+  HelperProcess& helper = *state_->session;
+  try {
+    const auto deadline = Clock::now() + state_->options.exchangeLimit;
+    WriteMessage(helper.RequestFd(),
+                 PayloadWriter(MessageType::Thumbnail)
+                     .U32(static_cast<std::uint32_t>(page))
+                     .U32(static_cast<std::uint32_t>(maxSide))
+                     .Take(),
+                 deadline);
+    const Message reply = ReadMessage(helper.ReplyFd(), deadline);
+    if (reply.type == MessageType::RenderFailed) return {};
+    if (reply.type != MessageType::ThumbnailPixels) {
+      throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
+    }
+    PayloadReader reader(reply);
+    const std::uint32_t width = reader.U32();
+    const std::uint32_t height = reader.U32();
+    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(maxSide) ||
+        height > static_cast<std::uint32_t>(maxSide)) {
+      throw ChannelError(ChannelError::Kind::Malformed, "thumbnail size out of range");
+    }
+    gfx::Bitmap thumbnail =
+        gfx::Bitmap::Uninitialised(static_cast<int>(width), static_cast<int>(height));
+    std::memcpy(thumbnail.Data(), reader.Bytes(thumbnail.PixelCount() * 4),
+                thumbnail.PixelCount() * 4);
+    reader.Finish();
+    for (std::size_t i = 0; i < thumbnail.PixelCount(); ++i) thumbnail.Data()[i] &= 0x00FFFFFF;
+    return thumbnail;
+  } catch (const ChannelError&) {
+    // A helper that fails one thumbnail is not asked for more.
+    state_->session.reset();
+    return {};
+  }
+}
+
+gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
+  const std::optional<gfx::Size> size = PixelSize(page, dpi);
+  if (!size) throw gfx::GraphicsError("Out of memory");
+  SharedPixels pixels(size->width, size->height);
+  std::unique_ptr<HelperProcess> helper = state_->Start(pixels.Bytes(), pixels.Fd());
+  const std::chrono::seconds limit = state_->options.renderLimit;
+  const auto deadline = Clock::now() + limit;
+  // Each reply is waited for through `wait`, which may let the user cancel.
+  auto awaitReply = [&] {
+    if (wait(helper->ReplyFd(), deadline) == WaitOutcome::Cancelled) {
+      helper->Kill();
+      helper->Wait();
+      throw RenderCancelled();
+    }
+    return ReadMessage(helper->ReplyFd(), deadline);
+  };
+  try {
+    WriteMessage(helper->RequestFd(),
+                 PayloadWriter(MessageType::Open).String(state_->password).Take(), deadline);
+    WriteMessage(helper->RequestFd(),
+                 PayloadWriter(MessageType::Render)
+                     .U32(static_cast<std::uint32_t>(page))
+                     .U32(static_cast<std::uint32_t>(dpi))
+                     .U32(static_cast<std::uint32_t>(size->width))
+                     .U32(static_cast<std::uint32_t>(size->height))
+                     .Take(),
+                 deadline);
+    const Message opened = awaitReply();
+    if (opened.type != MessageType::Pages) {
+      throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
+    }
+    ReadPages(opened);
+    const Message rendered = awaitReply();
+    if (rendered.type == MessageType::RenderFailed) {
+      const std::string reason = ReadReason(rendered);
+      EndHelper(*helper, Clock::now());
+      throw PdfError(RenderFailure(reason));
+    }
+    if (rendered.type != MessageType::Rendered) {
+      throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
+    }
+    PayloadReader(rendered).Finish();
+    helper->CloseRequests();
+    const HelperExit exit = EndHelper(*helper, Clock::now() + kExitGrace);
+    if (!exit.exitedNormally || exit.code != 0) {
+      throw PdfError(RenderFailure(kRendererStopped));
+    }
+  } catch (const ChannelError& error) {
+    Fail(*helper, error, limit);
+  }
+  // The helper has been reaped: nothing but this process can reach the pixels now.
+  return pixels.TakeBitmap();
+}
+
+}  // namespace pdfrender

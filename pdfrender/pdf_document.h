@@ -1,0 +1,85 @@
+// A PDF document opened through the render helper: its pages, their thumbnails and renders.
+//
+// Poppler never runs in this process. Opening starts a helper that parses the document and
+// stays to make thumbnails; each render starts a helper of its own that writes the page into
+// shared memory this process made, and the pixels are used only after that helper has exited
+// and been reaped. Every exchange has a time limit; whatever the helper does or sends, the
+// result is a picture or one of the errors below, never a hang or a crash here.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap.h"
+#include "pdfrender/protocol.h"
+
+namespace pdfrender {
+
+// The user's text for a failed open or render.
+class PdfError : public std::runtime_error {
+ public:
+  explicit PdfError(const std::string& message) : std::runtime_error(message) {}
+};
+// The document needs a password, or the one given was wrong; ask the user and open again.
+class PasswordRequired : public std::runtime_error {
+ public:
+  PasswordRequired() : std::runtime_error("PDF document needs a password") {}
+};
+// The user cancelled a render; nothing is to change.
+class RenderCancelled : public std::runtime_error {
+ public:
+  RenderCancelled() : std::runtime_error("PDF render cancelled") {}
+};
+
+struct RenderOptions {
+  std::string helperPath;  // empty: DefaultHelperPath()
+  std::chrono::seconds renderLimit{120};
+  std::chrono::seconds exchangeLimit{20};    // opening and each thumbnail
+  std::vector<std::string> helperArguments;  // test-only switches
+};
+
+// How a wait for the renderer ended.
+enum class WaitOutcome { Ready, Cancelled };
+// Waits until fd is readable or the deadline passes (then Ready too: the caller looks at the
+// clock). The window's version shows a progress dialog with Cancel while it waits.
+using RenderWait = std::function<WaitOutcome(int fd, std::chrono::steady_clock::time_point)>;
+// A plain wait with no dialog.
+WaitOutcome WaitWithoutDialog(int fd, std::chrono::steady_clock::time_point deadline);
+
+class PdfDocument {
+ public:
+  // Opens `path` with `password` (empty for none). Throws PdfError ("Cannot open file %s",
+  // "PDF document is not valid: ...", "PDF page could not be rendered: ...") or
+  // PasswordRequired.
+  PdfDocument(const std::string& path, const std::string& password, RenderOptions options);
+  ~PdfDocument();
+  PdfDocument(PdfDocument&&) noexcept;
+  PdfDocument& operator=(PdfDocument&&) noexcept;
+
+  const std::vector<PageSize>& Pages() const;
+  // The page's size in pixels at dpi; nothing when a side overflows.
+  std::optional<gfx::Size> PixelSize(int page, int dpi) const;
+
+  // Page `page` (0-based) within maxSide x maxSide (at most 256), or an empty bitmap when the
+  // helper cannot make it in time.
+  gfx::Bitmap Thumbnail(int page, int maxSide);
+  // Page `page` at dpi. Throws PdfError, RenderCancelled, or gfx::GraphicsError when the
+  // memory cannot be had.
+  gfx::Bitmap Render(int page, int dpi, const RenderWait& wait = WaitWithoutDialog);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The texts of the render failures the window names itself.
+inline constexpr const char* kRendererStopped = "the renderer stopped unexpectedly";
+inline constexpr const char* kRendererOutOfMemory = "it needed more memory than allowed";
+std::string RenderFailure(const std::string& reason);  // "PDF page could not be rendered: ..."
+
+}  // namespace pdfrender

@@ -1,0 +1,254 @@
+// PDF import through the real helper: pages and their sizes, renders of a known curve at two
+// resolutions, rotation, crop boxes, passwords, and every way the helper can fail.
+#include "pdfrender/pdf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gfx/colour.h"
+#include "tests/support/pdf_writer.h"
+
+namespace pdfrender {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::PdfPage;
+
+// A red curve 3 points wide on a 200 x 100 point page: up from (20, 20) to (100, 80), down to
+// (180, 20), in PDF coordinates (origin bottom-left).
+const std::string kCurve = "1 0 0 RG 3 w 20 20 m 100 80 l 180 20 l S";
+double CurveHeight(double x) { return x <= 100 ? 20 + (x - 20) * 0.75 : 80 - (x - 100) * 0.75; }
+
+bool IsInk(gfx::Colour c) { return gfx::RedOf(c) > 128 && gfx::GreenOf(c) < 128; }
+
+RenderOptions Options(std::vector<std::string> arguments = {}) {
+  RenderOptions options;
+  options.helperPath = KELVARA_HELPER_PATH;
+  options.exchangeLimit = std::chrono::seconds(10);
+  options.renderLimit = std::chrono::seconds(20);
+  options.helperArguments = std::move(arguments);
+  return options;
+}
+
+std::string ErrorOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const PdfError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+class PdfDocumentTest : public testing::Test {
+ protected:
+  PdfDocumentTest()
+      : folder_(fs::temp_directory_path() /
+                ("kelvara-pdf-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::create_directories(folder_);
+  }
+  ~PdfDocumentTest() override { fs::remove_all(folder_); }
+
+  std::string Write(const std::string& name, const std::vector<PdfPage>& pages) {
+    return testsupport::WritePdf((folder_ / name).string(), pages);
+  }
+  std::string Curve() { return Write("curve.pdf", {PdfPage{200, 100, {}, 0, kCurve}}); }
+  // Runs qpdf on `input` with `arguments`, writing `name`.
+  std::string Qpdf(const std::string& input, const std::string& arguments,
+                   const std::string& name) {
+    const std::string output = (folder_ / name).string();
+    const std::string command = "qpdf " + arguments + " '" + input + "' '" + output + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return output;
+  }
+
+  fs::path folder_;
+};
+
+// For every tenth column across the curve, the middle row of its ink is where the curve runs.
+void ExpectCurveWhereDrawn(const gfx::Bitmap& page, int dpi) {
+  const double scale = dpi / 72.0;
+  for (double x = 25; x <= 175; x += 10) {
+    const int column = static_cast<int>(x * scale);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < page.Height(); ++y) {
+      if (IsInk(page.Pixel(column, y))) {
+        sum += y;
+        ++count;
+      }
+    }
+    ASSERT_GT(count, 0) << "no ink at " << x << " pt, " << dpi << " dpi";
+    const double expectedRow = (100 - CurveHeight(x)) * scale;
+    EXPECT_NEAR(sum / count, expectedRow, 0.15 * 3 * scale + 1.5) << x << " pt, " << dpi << " dpi";
+  }
+  EXPECT_EQ(page.Pixel(0, 0), gfx::clWhite);
+  EXPECT_EQ(page.Pixel(page.Width() - 1, page.Height() - 1), gfx::clWhite);
+}
+
+TEST_F(PdfDocumentTest, RendersTheCurveWhereItWasDrawnAtTwoResolutions) {
+  PdfDocument document(Curve(), "", Options());
+  ASSERT_EQ(document.Pages().size(), 1u);
+  EXPECT_DOUBLE_EQ(document.Pages()[0].width, 200);
+  EXPECT_DOUBLE_EQ(document.Pages()[0].height, 100);
+  for (int dpi : {96, 300}) {
+    const gfx::Bitmap page = document.Render(0, dpi);
+    EXPECT_EQ(page.Dimensions(), *document.PixelSize(0, dpi));
+    EXPECT_EQ(page.Width(), static_cast<int>(std::ceil(200 * dpi / 72.0)));
+    ExpectCurveWhereDrawn(page, dpi);
+  }
+}
+
+TEST_F(PdfDocumentTest, PageSizeIsTheCropBoxTurnedByTheRotation) {
+  const std::string path =
+      Write("pages.pdf", {PdfPage{200, 100, {}, 0, kCurve}, PdfPage{200, 100, {}, 90, kCurve},
+                          PdfPage{200, 100, {50, 0, 150, 60}, 0, kCurve},
+                          PdfPage{200, 100, {50, 0, 150, 60}, 270, kCurve}});
+  PdfDocument document(path, "", Options());
+  const std::vector<std::pair<double, double>> expected = {
+      {200, 100}, {100, 200}, {100, 60}, {60, 100}};
+  ASSERT_EQ(document.Pages().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_DOUBLE_EQ(document.Pages()[i].width, expected[i].first) << i;
+    EXPECT_DOUBLE_EQ(document.Pages()[i].height, expected[i].second) << i;
+  }
+  // The crop box's corner (50, 60) is the picture's top-left: the curve's peak at (100, 80)
+  // lies above it, its point (60, 50) at 10 points from the left, 10 down.
+  const gfx::Bitmap cropped = document.Render(2, 72);
+  EXPECT_EQ(cropped.Dimensions(), (gfx::Size{100, 60}));
+  EXPECT_TRUE(IsInk(cropped.Pixel(10, 10)));
+  EXPECT_FALSE(IsInk(cropped.Pixel(10, 40)));
+}
+
+TEST_F(PdfDocumentTest, APageTurnedByQpdfRendersTurned) {
+  const std::string turned = Qpdf(Curve(), "--rotate=+90:1", "turned.pdf");
+  PdfDocument document(turned, "", Options());
+  ASSERT_EQ(document.Pages().size(), 1u);
+  EXPECT_DOUBLE_EQ(document.Pages()[0].width, 100);
+  const gfx::Bitmap page = document.Render(0, 144);
+  ASSERT_EQ(page.Dimensions(), (gfx::Size{200, 400}));
+  // Turned clockwise: the unturned picture's pixel (u, v) is now at (199 - v, u).
+  for (double x = 30; x <= 170; x += 20) {
+    const int u = static_cast<int>(x * 2);
+    const int v = static_cast<int>((100 - CurveHeight(x)) * 2);
+    EXPECT_TRUE(IsInk(page.Pixel(199 - v, u))) << x;
+    EXPECT_FALSE(IsInk(page.Pixel(199 - (v + 30) % 200, u))) << x;
+  }
+}
+
+TEST_F(PdfDocumentTest, AnEncryptedDocumentAsksUntilThePasswordIsRight) {
+  const std::string locked = Qpdf(Curve(), "--encrypt secret owner-secret 256 --", "locked.pdf");
+  EXPECT_THROW(PdfDocument(locked, "", Options()), PasswordRequired);
+  EXPECT_THROW(PdfDocument(locked, "wrong", Options()), PasswordRequired);
+  for (const char* password : {"secret", "owner-secret"}) {
+    PdfDocument document(locked, password, Options());
+    ASSERT_EQ(document.Pages().size(), 1u);
+    // The render's own helper gets the password through its channel too.
+    ExpectCurveWhereDrawn(document.Render(0, 72), 72);
+  }
+}
+
+TEST_F(PdfDocumentTest, ThumbnailsFitTheirSquareAndShowThePage) {
+  PdfDocument document(
+      Write("two.pdf", {PdfPage{200, 100, {}, 0, kCurve}, PdfPage{100, 400, {}, 0, ""}}), "",
+      Options());
+  const gfx::Bitmap wide = document.Thumbnail(0, 128);
+  EXPECT_EQ(wide.Dimensions(), (gfx::Size{128, 64}));
+  EXPECT_TRUE(IsInk(wide.Pixel(64, static_cast<int>(64 * 20 / 100.0))));
+  EXPECT_EQ(document.Thumbnail(1, 1000).Dimensions(), (gfx::Size{64, 256}));
+  EXPECT_TRUE(document.Thumbnail(7, 64).Empty());
+  EXPECT_EQ(document.Thumbnail(0, 32).Width(), 32);  // the helper is still there after a miss
+}
+
+TEST_F(PdfDocumentTest, FilesThatAreNoDocumentSayWhy) {
+  const std::string missing = (folder_ / "missing.pdf").string();
+  EXPECT_EQ(ErrorOf([&] { PdfDocument(missing, "", Options()); }), "Cannot open file " + missing);
+  EXPECT_EQ(ErrorOf([&] { PdfDocument(folder_.string(), "", Options()); }),
+            "Cannot open file " + folder_.string());
+
+  std::ofstream(folder_ / "empty.pdf").close();
+  EXPECT_EQ(ErrorOf([&] { PdfDocument((folder_ / "empty.pdf").string(), "", Options()); }),
+            "PDF document is not valid: the file is empty");
+
+  std::ofstream(folder_ / "junk.pdf") << "%PDF-1.4\nnothing here but words\n";
+  const std::string junk =
+      ErrorOf([&] { PdfDocument((folder_ / "junk.pdf").string(), "", Options()); });
+  EXPECT_EQ(junk.rfind("PDF document is not valid: ", 0), 0u) << junk;
+  EXPECT_GT(junk.size(), std::string("PDF document is not valid: ").size());
+
+  // A cut file may be repaired by poppler; either way it is a picture or the error.
+  const std::string whole = testsupport::MakePdf({PdfPage{200, 100, {}, 0, kCurve}});
+  for (std::size_t length : {whole.size() / 2, whole.size() - 30}) {
+    std::ofstream(folder_ / "cut.pdf", std::ios::binary) << whole.substr(0, length);
+    try {
+      PdfDocument document((folder_ / "cut.pdf").string(), "", Options());
+      EXPECT_FALSE(document.Render(0, 72).Empty());
+    } catch (const PdfError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("PDF ", 0), 0u) << error.what();
+    }
+  }
+}
+
+struct FaultCase {
+  const char* fault;
+  const char* error;
+};
+
+// Each test switch of the helper, at each exchange, ends in its message and never a hang.
+TEST_F(PdfDocumentTest, EveryWayTheHelperFailsEndsInItsMessage) {
+  const std::string stopped = RenderFailure(kRendererStopped);
+  const std::string tooLong = "PDF page could not be rendered: it took longer than 1 seconds";
+  const std::vector<FaultCase> cases = {
+      {"crash@open", stopped.c_str()},      {"exit@open", stopped.c_str()},
+      {"oversize@open", stopped.c_str()},   {"hang@open", tooLong.c_str()},
+      {"crash@render", stopped.c_str()},    {"exit@render", stopped.c_str()},
+      {"oversize@render", stopped.c_str()}, {"hang@render", tooLong.c_str()},
+  };
+  const std::string path = Curve();
+  for (const FaultCase& c : cases) {
+    RenderOptions options = Options({std::string("--test-fault=") + c.fault});
+    options.exchangeLimit = options.renderLimit = std::chrono::seconds(1);
+    EXPECT_EQ(ErrorOf([&] { PdfDocument(path, "", options).Render(0, 72); }), c.error) << c.fault;
+  }
+}
+
+TEST_F(PdfDocumentTest, AHelperThatWantsTooMuchMemoryIsStopped) {
+#ifdef KELVARA_NO_MEMORY_LIMIT
+  GTEST_SKIP() << "no address space limit beside the sanitizer";
+#endif
+  PdfDocument document(Curve(), "", Options({"--test-fault=allocate@render"}));
+  EXPECT_EQ(ErrorOf([&] { document.Render(0, 72); }),
+            "PDF page could not be rendered: it needed more memory than allowed");
+  EXPECT_EQ(ErrorOf([&] { PdfDocument(Curve(), "", Options({"--test-fault=allocate@open"})); }),
+            "PDF page could not be rendered: it needed more memory than allowed");
+}
+
+TEST_F(PdfDocumentTest, AFailedThumbnailGivesNoneAndNoMoreAreAsked) {
+  for (const char* fault : {"crash@thumbnail", "hang@thumbnail", "oversize@thumbnail"}) {
+    RenderOptions options = Options({std::string("--test-fault=") + fault});
+    options.exchangeLimit = std::chrono::seconds(1);
+    PdfDocument document(Curve(), "", options);
+    EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
+    EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
+  }
+}
+
+TEST_F(PdfDocumentTest, CancellingARenderEndsIt) {
+  PdfDocument document(Curve(), "", Options({"--test-fault=hang@render"}));
+  int waits = 0;
+  auto cancelAtOnce = [&](int, std::chrono::steady_clock::time_point) {
+    ++waits;
+    return WaitOutcome::Cancelled;
+  };
+  EXPECT_THROW(document.Render(0, 72, cancelAtOnce), RenderCancelled);
+  EXPECT_EQ(waits, 1);
+}
+
+}  // namespace
+}  // namespace pdfrender
