@@ -92,7 +92,8 @@ void BM_BorderPoint(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   bench::QuietWindowPort port;
   auto ws = std::make_unique<workspace::Workspace>(port);
-  ws->DisplayCopy = gfx::Bitmap(side, side, gfx::clWhite);
+  ws->SrcBitmap = gfx::Bitmap(side, side, gfx::clWhite);
+  ws->DisplayCopy = gfx::CopyOnWriteBitmap(ws->SrcBitmap);
   ws->PicWidth = ws->PicHeight = ws->ViewWidth = ws->ViewHeight = side;
   ws->TopBorder.assign(static_cast<std::size_t>(side), 0);
   ws->BottomBorder.assign(static_cast<std::size_t>(side), 0);

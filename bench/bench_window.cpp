@@ -17,8 +17,9 @@
 //   bench_window --peak-rss [picture.bmp]
 //
 // loads the picture (without one, a 10000 x 10000 picture written to a temporary folder first)
-// through the window and prints the resident memory before the load, the peak after it, and the
-// sizes of the source picture and the display copy.
+// through the window, maps and scans it across the whole width, and prints the resident memory
+// before the load, the peaks after the load and after the scan, and the display copy's own
+// memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -199,6 +200,26 @@ void PrepareScan(bool emptyBand = false) {
   Settle();
 }
 
+// New Map, then both borders drawn across the whole width (a point in every fifth of the view)
+// near the top and bottom edges, colours picked and Scan: the wave is found in every column, so
+// the curve runs across the whole width too.
+void MapAndScanWholeWidth() {
+  ui::TForm1& f = Form();
+  workspace::Workspace& w = f.Work();
+  w.LineR = w.LineG = w.LineB = 0;
+  w.Threshold = 97537;
+  w.NoColors = false;
+  w.NeedBackground = false;
+  f.Grid1Click();
+  const int right = w.ViewWidth - 1;
+  const int bottom = w.ViewHeight - 1;
+  for (int i = 0; i <= 5; ++i) ClickView({1 + (right - 1) * i / 5, 1 + i % 2});
+  for (int i = 0; i <= 5; ++i)
+    ClickView({1 + (right - 1) * i / 5, bottom - i % 2}, Qt::ShiftModifier);
+  f.Scan1Click();
+  Settle();
+}
+
 void BM_Load(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   const std::string& path = Pictures().Page(side);
@@ -252,14 +273,47 @@ void BM_Erase(benchmark::State& state) {
 }
 BENCHMARK(BM_Erase)->ArgName("side")->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 
-// The floor for New Map, Erase and the redraw in a scan: the picture's pixels copied between
-// the same two bitmaps that a redraw copies between.
+// New Map, Erase and the scan's redraw on the page after it was mapped and scanned across the
+// whole width (op 0, 1, 2), the view's update included. The scan's redraw is timed as a scan of
+// an empty band, which adds only its curve along the bottom edge. The mapping and scan before
+// each one are not timed.
+void BM_RedrawAfterScan(benchmark::State& state) {
+  if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
+  const auto op = state.range(1);
+  ui::TForm1& f = Form();
+  workspace::Workspace& w = f.Work();
+  for (auto _ : state) {
+    state.PauseTiming();
+    MapAndScanWholeWidth();
+    state.counters["private_tiles"] = static_cast<double>(w.DisplayCopy.PrivateTileCount());
+    state.counters["own_MB"] = static_cast<double>(w.DisplayCopy.OwnBytes()) / 1e6;
+    if (op == 2) {
+      std::fill(w.TopBorder.begin(), w.TopBorder.end(), 0);
+      std::fill(w.BottomBorder.begin(), w.BottomBorder.end(), 0);
+      w.TopLastX = w.BottomLastX = w.PicWidth;
+    }
+    state.ResumeTiming();
+    if (op == 0) f.Grid1Click();
+    if (op == 1) f.Erase1Click();
+    if (op == 2) f.Scan1Click();
+    Settle();
+  }
+}
+BENCHMARK(BM_RedrawAfterScan)
+    ->ArgNames({"side", "op"})
+    ->ArgsProduct({{kSmall, kLarge}, {0, 1, 2}})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor for New Map, Erase and the redraw in a scan: the picture's pixels copied into a
+// bitmap of the same size (memory used before).
 void BM_MemcpyPicture(benchmark::State& state) {
   if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
   workspace::Workspace& w = Form().Work();
   const std::size_t bytes = w.SrcBitmap.PixelCount() * sizeof(gfx::Colour);
+  gfx::Bitmap copy(w.SrcBitmap);
   for (auto _ : state) {
-    std::memcpy(w.DisplayCopy.Data(), w.SrcBitmap.Data(), bytes);
+    std::memcpy(copy.Data(), w.SrcBitmap.Data(), bytes);
     benchmark::ClobberMemory();
   }
 }
@@ -367,7 +421,8 @@ long PeakResidentKilobytes() {
   return usage.ru_maxrss;  // kilobytes on Linux
 }
 
-// Loads one picture as the first of this process and reports the memory it took.
+// Loads one picture as the first of this process, maps and scans it across the whole width, and
+// reports the memory it took against the picture's own size.
 int MeasurePeakMemory(std::string path) {
   std::unique_ptr<PictureFolder> folder;
   if (path.empty()) {
@@ -378,24 +433,26 @@ int MeasurePeakMemory(std::string path) {
   const long baseline = ResidentKilobytes();
   const long baselinePeak = PeakResidentKilobytes();
   LoadThroughWindow(path);
-  const long peak = PeakResidentKilobytes();
+  const long peakAfterLoad = PeakResidentKilobytes();
   const workspace::Workspace& w = f.Work();
   if (!w.PictureLoaded) {
     std::fprintf(stderr, "%s did not load\n", path.c_str());
     return 1;
   }
-  const double source = static_cast<double>(w.SrcBitmap.PixelCount()) * 4 / 1024;
-  const double display = static_cast<double>(w.DisplayCopy.PixelCount()) * 4 / 1024;
-  const double allowed = (source + display) * 1.10;
-  std::printf("picture                    %d x %d\n", w.PicWidth, w.PicHeight);
-  std::printf("resident before the load   %ld kB (peak so far %ld kB)\n", baseline, baselinePeak);
-  std::printf("peak resident after load   %ld kB\n", peak);
-  std::printf("resident after the load    %ld kB\n", ResidentKilobytes());
-  std::printf("source + display copy      %.0f kB + %.0f kB = %.0f kB\n", source, display,
-              source + display);
-  std::printf("peak - resident before     %ld kB, %.3f x (source + display copy)\n",
-              peak - baseline, static_cast<double>(peak - baseline) / (source + display));
-  std::printf("target (+10 %%)             %.0f kB: %s\n", allowed,
+  MapAndScanWholeWidth();
+  const long peak = PeakResidentKilobytes();
+  const double picture = static_cast<double>(w.SrcBitmap.PixelCount()) * 4 / 1024;
+  const double own = static_cast<double>(w.DisplayCopy.OwnBytes()) / 1024;
+  const double allowed = picture * 1.15;
+  std::printf("picture                     %d x %d, %.0f kB\n", w.PicWidth, w.PicHeight, picture);
+  std::printf("resident before the load    %ld kB (peak so far %ld kB)\n", baseline, baselinePeak);
+  std::printf("peak after the load         %ld kB\n", peakAfterLoad);
+  std::printf("peak after map and scan     %ld kB\n", peak);
+  std::printf("display copy's own memory   %.0f kB in %zu tiles of %d x %d\n", own,
+              w.DisplayCopy.PrivateTileCount(), w.DisplayCopy.TileSide(), w.DisplayCopy.TileSide());
+  std::printf("peak - resident before      %ld kB, %.3f x the picture\n", peak - baseline,
+              static_cast<double>(peak - baseline) / picture);
+  std::printf("target (1.15 x the picture) %.0f kB: %s\n", allowed,
               static_cast<double>(peak - baseline) <= allowed ? "met" : "NOT met");
   return 0;
 }

@@ -1,7 +1,8 @@
-// Drawing on a bitmap: a pen (colour, width, position), a brush (colour), pixel reads, lines,
-// rectangles, unscaled and stretching copies.
+// Drawing on a picture: a pen (colour, width, position), a brush (colour), pixel reads, lines,
+// rectangles, unscaled and stretching copies. The same canvas draws on a plain Bitmap (Canvas)
+// and on a tiled copy-on-write picture (DisplayCanvas), with the same pixels as the result.
 //
-// The canvas draws on a bitmap it does not own; the bitmap must outlive it. Its pen and brush
+// The canvas draws on a picture it does not own; the picture must outlive it. Its pen and brush
 // are a plain value, CanvasTools, that the canvas either keeps itself or is given by an owner
 // that wants to copy and compare them with the rest of its state. Every operation
 // clips to the bitmap, accepts coordinates anywhere in the 32-bit range without overflow, and
@@ -14,6 +15,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
 
 namespace gfx {
@@ -29,18 +31,20 @@ struct CanvasTools {
   bool operator==(const CanvasTools&) const = default;
 };
 
-class Canvas {
+// Picture is Bitmap or CopyOnWriteBitmap (the two instantiations canvas.cpp provides).
+template <class Picture>
+class BasicCanvas {
  public:
   // A new canvas with tools of its own.
-  explicit Canvas(Bitmap& target);
+  explicit BasicCanvas(Picture& target);
   // A canvas drawing with `tools`, which are held elsewhere and must outlive it.
-  Canvas(Bitmap& target, CanvasTools& tools);
+  BasicCanvas(Picture& target, CanvasTools& tools);
   // A copy would share or lose the tools, depending on where they are held.
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+  BasicCanvas(const BasicCanvas&) = delete;
+  BasicCanvas& operator=(const BasicCanvas&) = delete;
 
-  Bitmap& Target() { return *target_; }
-  const Bitmap& Target() const { return *target_; }
+  Picture& Target() { return *target_; }
+  const Picture& Target() const { return *target_; }
 
   Colour PenColour() const { return tools_->penColour; }
   void SetPenColour(Colour c) { tools_->penColour = c; }
@@ -64,7 +68,9 @@ class Canvas {
   // bottom are excluded. An empty rectangle draws nothing.
   void Rectangle(int left, int top, int right, int bottom);
 
-  // An unscaled copy of the whole of `source` with its top-left corner at (x, y).
+  // An unscaled copy of the whole of `source` with its top-left corner at (x, y). A
+  // copy-on-write picture given its own source whole at (0, 0) drops its private tiles instead,
+  // and records only their rectangles as changed.
   void Draw(int x, int y, const Bitmap& source);
 
   // Copies `sourceRect` of `source` onto `destRect` of the target, stretched with a plain
@@ -80,10 +86,13 @@ class Canvas {
  private:
   void NoteChange(const Rect& r);
 
-  Bitmap* target_;
+  Picture* target_;
   CanvasTools ownTools_;
   CanvasTools* tools_;
   std::vector<Rect> changes_;
 };
+
+using Canvas = BasicCanvas<Bitmap>;
+using DisplayCanvas = BasicCanvas<CopyOnWriteBitmap>;
 
 }  // namespace gfx

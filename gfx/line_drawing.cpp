@@ -14,6 +14,8 @@
 #include <limits>
 #include <utility>
 
+#include "gfx/pixel_runs.h"
+
 namespace gfx {
 namespace {
 
@@ -69,9 +71,10 @@ struct Interval {
 };
 
 // Maps (u, v) along and across the line to bitmap coordinates and collects the changed strips.
+template <class Picture>
 class LinePlotter {
  public:
-  LinePlotter(Bitmap& target, bool xMajor, Colour colour, std::vector<Rect>& changes)
+  LinePlotter(Picture& target, bool xMajor, Colour colour, std::vector<Rect>& changes)
       : target_(target), xMajor_(xMajor), colour_(colour), changes_(changes) {}
   ~LinePlotter() { Flush(); }
   LinePlotter(const LinePlotter&) = delete;
@@ -84,10 +87,10 @@ class LinePlotter {
   // steadily increasing or decreasing u.
   void Plot(int u, int v0, int v1) {
     if (xMajor_) {
-      for (int v = v0; v <= v1; ++v) target_.Row(v)[u] = colour_;
+      for (int v = v0; v <= v1; ++v) WritablePixel(target_, u, v) = colour_;
       Extend({u, v0, u + 1, v1 + 1});
     } else {
-      std::fill(target_.Row(u) + v0, target_.Row(u) + v1 + 1, colour_);
+      FillRow(target_, u, v0, v1 + 1, colour_);
       Extend({v0, u, v1 + 1, u + 1});
     }
     if (++steps_ == kStripLength) Flush();
@@ -107,7 +110,7 @@ class LinePlotter {
     steps_ = 0;
   }
 
-  Bitmap& target_;
+  Picture& target_;
   bool xMajor_;
   Colour colour_;
   std::vector<Rect>& changes_;
@@ -119,12 +122,14 @@ int64_t Sign(int64_t v) { return v < 0 ? -1 : 1; }
 
 }  // namespace
 
-void DrawThinLine(Bitmap& target, Point from, Point to, Colour colour, std::vector<Rect>& changes) {
+template <class Picture>
+void DrawThinLine(Picture& target, Point from, Point to, Colour colour,
+                  std::vector<Rect>& changes) {
   const int64_t dx = int64_t{to.x} - from.x;
   const int64_t dy = int64_t{to.y} - from.y;
   if (dx == 0 && dy == 0) return;
   const bool xMajor = std::abs(dx) >= std::abs(dy);
-  LinePlotter plot(target, xMajor, colour, changes);
+  LinePlotter<Picture> plot(target, xMajor, colour, changes);
   const int64_t u0 = xMajor ? from.x : from.y;
   const int64_t v0 = xMajor ? from.y : from.x;
   const int64_t du = xMajor ? dx : dy;
@@ -162,13 +167,14 @@ void DrawThinLine(Bitmap& target, Point from, Point to, Colour colour, std::vect
   }
 }
 
-void DrawWideLine(Bitmap& target, Point from, Point to, int width, Colour colour,
+template <class Picture>
+void DrawWideLine(Picture& target, Point from, Point to, int width, Colour colour,
                   std::vector<Rect>& changes) {
   width = std::clamp(width, 1, kMaxPenWidth);
   const int64_t dx = int64_t{to.x} - from.x;
   const int64_t dy = int64_t{to.y} - from.y;
   const bool xMajor = std::abs(dx) >= std::abs(dy);
-  LinePlotter plot(target, xMajor, colour, changes);
+  LinePlotter<Picture> plot(target, xMajor, colour, changes);
   int64_t au = xMajor ? from.x : from.y;
   int64_t av = xMajor ? from.y : from.x;
   int64_t bu = xMajor ? to.x : to.y;
@@ -241,5 +247,10 @@ void DrawWideLine(Bitmap& target, Point from, Point to, int width, Colour colour
     }
   }
 }
+
+template void DrawThinLine(Bitmap&, Point, Point, Colour, std::vector<Rect>&);
+template void DrawThinLine(CopyOnWriteBitmap&, Point, Point, Colour, std::vector<Rect>&);
+template void DrawWideLine(Bitmap&, Point, Point, int, Colour, std::vector<Rect>&);
+template void DrawWideLine(CopyOnWriteBitmap&, Point, Point, int, Colour, std::vector<Rect>&);
 
 }  // namespace gfx

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "gfx/colour.h"
+#include "gfx/pixel_runs.h"
 
 namespace gfx {
 namespace {
@@ -61,10 +63,25 @@ Span ClipSpan(int64_t a, int64_t b, int64_t origin, int size) {
           static_cast<int>(std::clamp<int64_t>(b - origin, 0, size))};
 }
 
-// Writes the destination pixels of `clip` (inside the destination bitmap and rectangle). The
+// Where a destination row is computed: in place in a bitmap's row, in `scratch` for a tiled
+// picture, whose row is then written from there.
+Colour* RowToCompute(Bitmap& dest, int y, int x0, std::vector<Colour>& /*scratch*/) {
+  return dest.Row(y) + x0;
+}
+Colour* RowToCompute(CopyOnWriteBitmap& /*dest*/, int /*y*/, int /*x0*/,
+                     std::vector<Colour>& scratch) {
+  return scratch.data();
+}
+void FinishRow(Bitmap& /*dest*/, int /*y*/, int /*x0*/, const Colour* /*row*/, int /*n*/) {}
+void FinishRow(CopyOnWriteBitmap& dest, int y, int x0, const Colour* row, int n) {
+  WriteRow(dest, y, x0, row, n);
+}
+
+// Writes the destination pixels of `clip` (inside the destination picture and rectangle). The
 // source pixel at source coordinates (sx, sy) is pixel (sx - originX, sy - originY) of `source`.
-void StretchRegion(Bitmap& dest, const Rect& clip, const Axis& ax, const Axis& ay,
-                   const Bitmap& source, int64_t originX, int64_t originY) {
+template <class Dest, class Source>
+void StretchRegion(Dest& dest, const Rect& clip, const Axis& ax, const Axis& ay,
+                   const Source& source, int64_t originX, int64_t originY) {
   const int columns = clip.Width();
   // The column spans are the same for every row: work them out once.
   std::vector<Span> columnSpans(static_cast<std::size_t>(columns));
@@ -79,38 +96,40 @@ void StretchRegion(Bitmap& dest, const Rect& clip, const Axis& ax, const Axis& a
   const int firstColumn = columnSpans.front().begin;
   const int endColumn = std::max(columnSpans.back().end, firstColumn);
   std::vector<Colour> rowAnd(static_cast<std::size_t>(endColumn - firstColumn));
+  std::vector<Colour> outScratch(
+      std::is_same_v<Dest, CopyOnWriteBitmap> ? static_cast<std::size_t>(columns) : 0);
 
   Span previousRows{0, 0};
   const Colour* previousOut = nullptr;
   for (int y = clip.top; y < clip.bottom; ++y) {
     const int64_t d = int64_t{y} - ay.d0;
     const Span rows = ClipSpan(ay.Begin(d), ay.End(d), originY, source.Height());
-    Colour* out = dest.Row(y) + clip.left;
+    Colour* out = RowToCompute(dest, y, clip.left, outScratch);
     if (previousOut != nullptr && rows == previousRows) {
       // Enlarging vertically: this row repeats the one above.
-      std::memcpy(out, previousOut, static_cast<std::size_t>(columns) * sizeof(Colour));
+      if (out != previousOut)
+        std::memcpy(out, previousOut, static_cast<std::size_t>(columns) * sizeof(Colour));
+      FinishRow(dest, y, clip.left, out, columns);
       continue;
     }
     previousRows = rows;
     previousOut = out;
-    if (rows.Empty()) {
+    if (rows.Empty() || rowAnd.empty()) {
+      // Every pixel reads only pixels outside the source.
       std::fill_n(out, columns, clWhite);
+      FinishRow(dest, y, clip.left, out, columns);
       continue;
     }
-    // `line[k - offset]` is the AND of the span's rows at source column k.
-    const Colour* line = source.Row(rows.begin);
-    int offset = 0;
-    if (rows.end - rows.begin > 1 && !rowAnd.empty()) {
-      Colour* acc = rowAnd.data();
-      const std::size_t n = rowAnd.size();
-      std::memcpy(acc, source.Row(rows.begin) + firstColumn, n * sizeof(Colour));
-      for (int r = rows.begin + 1; r < rows.end; ++r) {
-        const Colour* src = source.Row(r) + firstColumn;
-        for (std::size_t k = 0; k < n; ++k) acc[k] &= src[k];
-      }
+    // `line[k - firstColumn]` is the AND of the span's rows at source column k.
+    Colour* acc = rowAnd.data();
+    const Colour* line = RowSpan(source, rows.begin, firstColumn, endColumn, acc);
+    if (rows.end - rows.begin > 1) {
+      if (line != acc) std::memcpy(acc, line, rowAnd.size() * sizeof(Colour));
+      for (int r = rows.begin + 1; r < rows.end; ++r)
+        AndRowInto(acc, source, r, firstColumn, endColumn);
       line = acc;
-      offset = firstColumn;
     }
+    const int offset = firstColumn;
     if (singlePixels) {
       for (int j = 0; j < columns; ++j) {
         const Span s = columnSpans[static_cast<std::size_t>(j)];
@@ -124,6 +143,7 @@ void StretchRegion(Bitmap& dest, const Rect& clip, const Axis& ax, const Axis& a
         out[j] = v;
       }
     }
+    FinishRow(dest, y, clip.left, out, columns);
   }
 }
 
@@ -147,28 +167,46 @@ bool CoveringIndices(const Axis& a, int64_t c0, int64_t c1, int64_t& first, int6
   return first <= last;
 }
 
-}  // namespace
-
-void StretchCopy(Bitmap& dest, const Rect& destRect, const Bitmap& source, const Rect& sourceRect,
-                 const Rect& onlyDest) {
+template <class Dest, class Source>
+void StretchBetween(Dest& dest, const Rect& destRect, const Source& source, const Rect& sourceRect,
+                    const Rect& onlyDest) {
   if (destRect.Empty() || sourceRect.Empty()) return;
   const Rect clip = Intersect(Intersect(onlyDest, destRect), dest.Bounds());
   if (clip.Empty()) return;
   const Axis ax = HorizontalAxis(destRect, sourceRect);
   const Axis ay = VerticalAxis(destRect, sourceRect);
-  if (&dest != &source) {
-    StretchRegion(dest, clip, ax, ay, source, 0, 0);
-    return;
+  if constexpr (std::is_same_v<Dest, Source>) {
+    if (&dest == &source) {
+      // Copying within one bitmap: read from a copy of the part the mapping reads (it never
+      // reads outside sourceRect), so no pixel is read after it was overwritten.
+      const Rect read = Intersect(sourceRect, source.Bounds());
+      Bitmap part = Bitmap::Uninitialised(read.Width(), read.Height());
+      for (int y = 0; y < part.Height(); ++y) {
+        std::memcpy(part.Row(y), source.Row(read.top + y) + read.left,
+                    static_cast<std::size_t>(part.Width()) * sizeof(Colour));
+      }
+      StretchRegion(dest, clip, ax, ay, part, read.left, read.top);
+      return;
+    }
   }
-  // Copying within one bitmap: read from a copy of the part the mapping reads (it never reads
-  // outside sourceRect), so no pixel is read after it was overwritten.
-  const Rect read = Intersect(sourceRect, source.Bounds());
-  Bitmap part = Bitmap::Uninitialised(read.Width(), read.Height());
-  for (int y = 0; y < part.Height(); ++y) {
-    std::memcpy(part.Row(y), source.Row(read.top + y) + read.left,
-                static_cast<std::size_t>(part.Width()) * sizeof(Colour));
-  }
-  StretchRegion(dest, clip, ax, ay, part, read.left, read.top);
+  StretchRegion(dest, clip, ax, ay, source, 0, 0);
+}
+
+}  // namespace
+
+void StretchCopy(Bitmap& dest, const Rect& destRect, const Bitmap& source, const Rect& sourceRect,
+                 const Rect& onlyDest) {
+  StretchBetween(dest, destRect, source, sourceRect, onlyDest);
+}
+
+void StretchCopy(Bitmap& dest, const Rect& destRect, const CopyOnWriteBitmap& source,
+                 const Rect& sourceRect, const Rect& onlyDest) {
+  StretchBetween(dest, destRect, source, sourceRect, onlyDest);
+}
+
+void StretchCopy(CopyOnWriteBitmap& dest, const Rect& destRect, const Bitmap& source,
+                 const Rect& sourceRect, const Rect& onlyDest) {
+  StretchBetween(dest, destRect, source, sourceRect, onlyDest);
 }
 
 Rect DestPixelsCovering(const Rect& destRect, const Rect& sourceRect, const Rect& sourceChange) {

@@ -1,5 +1,5 @@
-// Stretching copies between bitmaps, and the bookkeeping a scaled view of a bitmap needs to keep
-// its image up to date piece by piece.
+// Stretching copies between pictures (plain bitmaps, and tiled copy-on-write ones on one side), and
+// the bookkeeping a scaled view of a bitmap needs to keep its image up to date piece by piece.
 //
 // The mapping, per axis, with source start s0, source size sw and destination size dw:
 // destination pixel d (counted from the destination rectangle's near edge) takes the source
@@ -13,6 +13,7 @@
 #pragma once
 
 #include "gfx/bitmap.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
 
 namespace gfx {
@@ -23,6 +24,10 @@ namespace gfx {
 // writes nothing. `dest` and `source` may be the same bitmap.
 void StretchCopy(Bitmap& dest, const Rect& destRect, const Bitmap& source, const Rect& sourceRect,
                  const Rect& onlyDest);
+void StretchCopy(Bitmap& dest, const Rect& destRect, const CopyOnWriteBitmap& source,
+                 const Rect& sourceRect, const Rect& onlyDest);
+void StretchCopy(CopyOnWriteBitmap& dest, const Rect& destRect, const Bitmap& source,
+                 const Rect& sourceRect, const Rect& onlyDest);
 
 // The smallest destination rectangle (inside destRect) whose pixels read a source pixel of
 // `sourceChange` under the destRect <-> sourceRect mapping; empty when none does.

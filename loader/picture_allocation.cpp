@@ -3,17 +3,17 @@
 #include "loader/picture_allocation.h"
 
 #include <climits>
-#include <limits>
 
 #include "gfx/bmp_errors.h"
+#include "gfx/copy_on_write_bitmap.h"
+#include "gfx/geometry.h"
 
 namespace loader {
 
-std::uint64_t LoadedPictureBytes(std::uint64_t pixels) {
-  constexpr std::uint64_t kCopies = 2;  // the picture as loaded and the copy the view shows
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t perPixel = kCopies * sizeof(gfx::Colour);
-  return pixels > kMax / perPixel ? kMax : pixels * perPixel;
+std::uint64_t LoadedPictureBytes(std::uint64_t width, std::uint64_t height) {
+  // Sides below 2^31 keep every product below 2^64.
+  const gfx::Size size{static_cast<int>(width), static_cast<int>(height)};
+  return width * height * sizeof(gfx::Colour) + gfx::CopyOnWriteOverheadEstimate(size);
 }
 
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits) {
@@ -27,7 +27,7 @@ gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const Loa
   const std::uint64_t pixels = width * height;
   if (pixels > limits.pixelLimit) throw gfx::bmp::InvalidImage();
   const std::uint64_t available = limits.availableMemory();
-  const std::uint64_t needed = LoadedPictureBytes(pixels);
+  const std::uint64_t needed = LoadedPictureBytes(width, height);
   if (needed > available || workingBytes > available - needed) throw gfx::bmp::OutOfMemory();
   return gfx::Bitmap::Uninitialised(static_cast<int>(width), static_cast<int>(height));
 }

@@ -9,9 +9,10 @@
 
 namespace loader {
 
-// The memory a loaded picture of `pixels` pixels costs the program: the picture and its display
-// copy.
-std::uint64_t LoadedPictureBytes(std::uint64_t pixels);
+// The memory a loaded width x height picture costs the program: the picture, and what its
+// display copy needs beyond the pixels it shares with the picture (its tile table and the tiles
+// a few lines across the width make its own). Both sides must fit in an int.
+std::uint64_t LoadedPictureBytes(std::uint64_t width, std::uint64_t height);
 
 // An uninitialised width x height bitmap for a decoder to fill. Throws "Bitmap image is not
 // valid" for more pixels than limits.pixelLimit (or a side beyond an int), and "Out of memory"

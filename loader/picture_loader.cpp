@@ -10,6 +10,7 @@
 #include "loader/jpeg_decoder.h"
 #include "loader/picture_allocation.h"
 #include "loader/png_decoder.h"
+#include "loader/tiff_decoder.h"
 
 namespace loader {
 namespace {
@@ -25,7 +26,7 @@ bool StartsWith(const Head& head, std::initializer_list<std::uint8_t> signature)
 
 }  // namespace
 
-std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& /*chooser*/,
+std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
                                            const LoadLimits& limits) {
   if (source.Size() == 0) return gfx::Bitmap();
   Head head{};
@@ -41,6 +42,7 @@ std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser
   if (StartsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
     return DecodePng(source, limits);
   if (StartsWith(head, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(source, limits);
+  if (HasTiffSignature(head)) return DecodeTiff(source, chooser, limits);
   throw gfx::bmp::InvalidImage();
 }
 

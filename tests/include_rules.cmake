@@ -49,7 +49,7 @@ set(rule_workspace STD gfx scan loader workspace)
 set(rule_ui STD POSIX QT gfx scan loader workspace ui)
 set(rule_app STD POSIX QT gfx scan loader workspace ui app)
 set(rule_fuzz STD POSIX gfx loader tests/support fuzz)
-# The PNG and JPEG test writers use the picture libraries' own encoders.
+# The PNG, JPEG and TIFF test writers use the picture libraries' own encoders.
 set(rule_tests/support STD POSIX GTEST IMAGE gfx workspace tests/support)
 set(rule_tests/gfx STD POSIX GTEST gfx tests/support tests/gfx)
 set(rule_tests/scan STD GTEST gfx scan tests/support tests/scan)

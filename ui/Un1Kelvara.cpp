@@ -23,6 +23,7 @@
 #include "ui/mouse_router.h"
 #include "ui/picture_view.h"
 #include "ui/up_down.h"
+#include "ui/window_cursor.h"
 
 namespace ui {
 
@@ -294,12 +295,15 @@ void TForm1::SetTabOrderAndCursors() {
   for (QWidget* control : ownCursor) {
     if (!control->testAttribute(Qt::WA_SetCursor)) control->setCursor(Qt::ArrowCursor);
   }
+  cursor_ = new WindowCursor(*this);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   mouseRouter_->Attach();
 }
+
+void TForm1::SetBusyCursor(bool busy) { cursor_->SetBusy(busy); }
 
 void TForm1::N2Click() {
   RunShowingErrors(this, [this] { workspace_.N2Click(); });

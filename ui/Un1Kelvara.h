@@ -29,6 +29,7 @@ class MenuKeyFilter;
 class MouseRouter;
 class PictureView;
 class UpDown;
+class WindowCursor;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -53,6 +54,9 @@ class TForm1 : public QMainWindow {
   void Colordifference1Click();
   void Steps1Click();
   void About1Click();
+
+  // Shows the hourglass as the window's own cursor, or takes it away again.
+  void SetBusyCursor(bool busy);
 
   // Controls, in the client area below the menu bar.
   PictureView* Image1;
@@ -106,6 +110,7 @@ class TForm1 : public QMainWindow {
   workspace::Workspace workspace_{port_};
   MenuKeyFilter* menuKeys_;
   MouseRouter* mouseRouter_;
+  WindowCursor* cursor_;
 };
 
 // The one main window, while it exists.

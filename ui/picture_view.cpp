@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "gfx/stretch.h"
@@ -31,7 +32,8 @@ constexpr double kParallelSourcePixels = 8e6;
 // StretchCopy of the view pixels in `region`. A region that reads a large part of a huge picture
 // (a load, New Map, a scan's redraw) is split into bands of rows computed side by side; the
 // bands write disjoint rows and all are finished before this returns.
-void StretchRegion(gfx::Bitmap& view, const gfx::Bitmap& picture, const gfx::Rect& region) {
+template <class Picture>
+void StretchRegion(gfx::Bitmap& view, const Picture& picture, const gfx::Rect& region) {
   const gfx::Rect whole = view.Bounds();
   const gfx::Rect source = picture.Bounds();
   const double sourcePerViewPixel =
@@ -80,20 +82,26 @@ void PictureView::SetPicture(const gfx::Bitmap* picture) {
   update();
 }
 
+void PictureView::SetPicture(const gfx::CopyOnWriteBitmap* picture) {
+  picture_ = picture;
+  RecomputeAll();
+  update();
+}
+
 void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
   if (!HasPicture() || stretched_.Empty()) return;
-  if (picture_->Dimensions() != shownSize_) {
+  if (PictureSize() != shownSize_) {
     // The bitmap was replaced under us with another size: no old view pixel is worth keeping.
     RecomputeAll();
     update();
     return;
   }
   const gfx::Rect view = stretched_.Bounds();
-  const gfx::Rect source = picture_->Bounds();
+  const gfx::Rect source{0, 0, shownSize_.width, shownSize_.height};
   for (const gfx::Rect& r : changed) {
     const gfx::Rect dest = gfx::Intersect(gfx::DestPixelsCovering(view, source, r), view);
     if (dest.Empty()) continue;
-    StretchRegion(stretched_, *picture_, dest);
+    StretchFromPicture(dest);
     ConvertToViewImage(dest);
     update(ToQRect(dest));
   }
@@ -116,7 +124,18 @@ void PictureView::resizeEvent(QResizeEvent* event) {
   RecomputeAll();
 }
 
-bool PictureView::HasPicture() const { return picture_ != nullptr && !picture_->Empty(); }
+bool PictureView::HasPicture() const {
+  return std::visit([](const auto* p) { return p != nullptr && !p->Empty(); }, picture_);
+}
+
+gfx::Size PictureView::PictureSize() const {
+  return std::visit([](const auto* p) { return p != nullptr ? p->Dimensions() : gfx::Size{}; },
+                    picture_);
+}
+
+void PictureView::StretchFromPicture(const gfx::Rect& region) {
+  std::visit([&](const auto* p) { StretchRegion(stretched_, *p, region); }, picture_);
+}
 
 void PictureView::RecomputeAll() {
   const int w = std::max(width(), 0);
@@ -132,9 +151,9 @@ void PictureView::RecomputeAll() {
     stretched_ = gfx::Bitmap::Uninitialised(w, h);
     viewImage_ = QImage(w, h, QImage::Format_RGB32);
   }
-  shownSize_ = picture_->Dimensions();
+  shownSize_ = PictureSize();
   const gfx::Rect view = stretched_.Bounds();
-  StretchRegion(stretched_, *picture_, view);
+  StretchFromPicture(view);
   ConvertToViewImage(view);
 }
 

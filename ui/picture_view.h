@@ -1,4 +1,5 @@
-// A widget that shows a gfx::Bitmap stretched to its whole area (not proportionally).
+// A widget that shows a picture (a gfx::Bitmap or a tiled gfx::CopyOnWriteBitmap) stretched to
+// its whole area (not proportionally).
 //
 // It holds a pointer to a bitmap owned elsewhere (the workspace), which must outlive the view or
 // be replaced first. It keeps a view-sized image of the picture and, when told which rectangles
@@ -10,9 +11,12 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cstddef>
 #include <span>
+#include <variant>
 
 #include "gfx/bitmap.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
 
 namespace ui {
@@ -24,8 +28,14 @@ class PictureView : public QWidget {
 
   // Shows `picture` whole (null shows nothing but the window's face colour).
   void SetPicture(const gfx::Bitmap* picture);
-  // The picture being shown, or null.
-  const gfx::Bitmap* Picture() const { return picture_; }
+  void SetPicture(const gfx::CopyOnWriteBitmap* picture);
+  void SetPicture(std::nullptr_t) { SetPicture(static_cast<const gfx::Bitmap*>(nullptr)); }
+  // Whether `picture` is the picture being shown.
+  template <class Picture>
+  bool Shows(const Picture* picture) const {
+    const auto* held = std::get_if<const Picture*>(&picture_);
+    return held != nullptr && *held == picture;
+  }
   // These rectangles (picture coordinates) of the shown picture changed.
   void PictureChanged(std::span<const gfx::Rect> changed);
   // The view-sized image being shown (for tests).
@@ -37,12 +47,15 @@ class PictureView : public QWidget {
 
  private:
   bool HasPicture() const;
+  gfx::Size PictureSize() const;
+  // StretchCopy of the view pixels in `region` from the picture.
+  void StretchFromPicture(const gfx::Rect& region);
   // Restretches the whole picture onto a view of the widget's current size.
   void RecomputeAll();
   // Copies view pixels `r` of stretched_ into viewImage_ as opaque RGB32.
   void ConvertToViewImage(const gfx::Rect& r);
 
-  const gfx::Bitmap* picture_ = nullptr;
+  std::variant<const gfx::Bitmap*, const gfx::CopyOnWriteBitmap*> picture_;
   // The picture's size when the view was last recomputed whole.
   gfx::Size shownSize_;
   // The view-sized stretch of the picture, in the graphics layer's colour layout.

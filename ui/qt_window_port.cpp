@@ -32,13 +32,7 @@ void QtWindowPort::ShowMessage(const std::string& text) {
   ui::ShowMessage(&form_, QString::fromStdString(text));
 }
 
-void QtWindowPort::SetBusyCursor(bool busy) {
-  if (busy) {
-    form_.setCursor(Qt::WaitCursor);
-  } else {
-    form_.unsetCursor();
-  }
-}
+void QtWindowPort::SetBusyCursor(bool busy) { form_.SetBusyCursor(busy); }
 
 int QtWindowPort::TrackBar1Position() { return form_.TrackBar1->value(); }
 
@@ -59,7 +53,7 @@ void QtWindowPort::PictureViewReplaced(const workspace::DisplayPicture& picture)
 void QtWindowPort::PictureViewChanged(const workspace::DisplayPicture& picture,
                                       std::span<const gfx::Rect> changed) {
   // A change of a picture the view does not show yet shows it whole.
-  if (form_.Image1->Picture() != &picture) {
+  if (!form_.Image1->Shows(&picture)) {
     form_.Image1->SetPicture(&picture);
   } else {
     form_.Image1->PictureChanged(changed);

@@ -5,10 +5,13 @@
 // change of how it is stored touches this line and the code that draws on it, nothing else.
 #pragma once
 
-#include "gfx/bitmap.h"
+#include "gfx/copy_on_write_bitmap.h"
 
 namespace workspace {
 
-using DisplayPicture = gfx::Bitmap;
+// It shares SrcBitmap's pixels except in the tiles drawn on: every command that changes
+// SrcBitmap's pixels (Erase) or gives it new ones (a load) redraws the display copy whole right
+// after, or the shared tiles would show the new picture under the old lines.
+using DisplayPicture = gfx::CopyOnWriteBitmap;
 
 }  // namespace workspace

@@ -42,12 +42,8 @@ void Workspace::N2Click() {
   std::optional<gfx::Bitmap> picture = loader::LoadPicture(*path, chooser, loadLimits_);
   if (!picture) return;
   gfx::Bitmap loaded = std::move(*picture);
-  // A picture of the previous size (the next page of a diagram, say) is copied into the display
-  // copy's own pixels later, which cannot fail; any other needs new pixels before anything
-  // changes.
-  const bool reuseDisplay = DisplayCopy.Dimensions() == loaded.Dimensions();
-  std::optional<gfx::Bitmap> display;
-  if (!reuseDisplay) display.emplace(loaded);
+  // The display copy shares the new picture's pixels; only its tile table is made here.
+  DisplayPicture display(SrcBitmap, loaded.Dimensions());
   // One entry per column; the border commands fill them.
   std::vector<int> top(static_cast<std::size_t>(loaded.Width()));
   std::vector<int> bottom(static_cast<std::size_t>(loaded.Width()));
@@ -65,11 +61,7 @@ void Workspace::N2Click() {
   StepX = std::max(1, PicWidth / 500);
   SampleCount = PicWidth / StepX;
   CopyPointerFrame();
-  if (reuseDisplay) {
-    DisplayCopy = SrcBitmap;
-  } else {
-    DisplayCopy = std::move(*display);
-  }
+  DisplayCopy = std::move(display);
   DisplayTools = gfx::CanvasTools{};
   displayCanvas_.TakeChanges();
   TopBorder = std::move(top);

@@ -38,9 +38,9 @@ void Workspace::Erase1Click() {
   const gfx::Rect square = PointerSquare(PointerPos, FrameSize());
   srcCanvas_.SetBrushColour(srcCanvas_.Pixel(PointerPos.x, PointerPos.y));
   srcCanvas_.Rectangle(square.left, square.top, square.right, square.bottom);
-  // SrcBitmap is never shown itself: its changes reach the view through the display copy.
-  srcCanvas_.TakeChanges();
-  RedrawDisplayCopy();
+  // SrcBitmap is never shown itself: its changes reach the view through the display copy, which
+  // shows them wherever it shares SrcBitmap's pixels.
+  RedrawDisplayCopy(srcCanvas_.TakeChanges());
 }
 
 }  // namespace workspace

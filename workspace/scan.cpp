@@ -66,8 +66,8 @@ void Workspace::Scan1Click() {
 
   CompleteBorder(TopBorder, TopLastX, TopLastY);
   CompleteBorder(BottomBorder, BottomLastX, BottomLastY);
-  // Redrawn without a report of its own: the curve's strips lie inside the whole picture, so the
-  // one report after the curve tells the view about the whole picture once.
+  // Redrawn without a report of its own: the one report after the curve tells the view about the
+  // dropped tiles and the curve's strips together.
   displayCanvas_.Draw(0, 0, SrcBitmap);
   ScanAllColumns();
 

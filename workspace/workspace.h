@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "gfx/canvas.h"
@@ -68,22 +69,24 @@ class Workspace : public WorkspaceState {
 
   // The canvases the commands draw with, on the pictures and with the tools of the state.
   gfx::Canvas& SrcCanvas() { return srcCanvas_; }
-  gfx::Canvas& DisplayCanvas() { return displayCanvas_; }
+  gfx::DisplayCanvas& DisplayCanvas() { return displayCanvas_; }
   gfx::Canvas& FrameCanvas() { return frameCanvas_; }
 
  private:
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
   void CopyPointerFrame();
-  // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay.
-  void RedrawDisplayCopy();
-  // Tells the port which rectangles of the display copy changed since the last report.
-  void ReportDisplayChanges();
+  // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay, and reports the
+  // change together with `sourceChanges`, the parts of SrcBitmap just changed.
+  void RedrawDisplayCopy(std::span<const gfx::Rect> sourceChanges = {});
+  // Tells the port which rectangles of the display copy changed since the last report, and
+  // `alsoChanged`.
+  void ReportDisplayChanges(std::span<const gfx::Rect> alsoChanged = {});
 
   WindowPort& port_;
   // What loads check against: a setting of the window's surroundings, not workspace state.
   loader::LoadLimits loadLimits_;
   gfx::Canvas srcCanvas_{SrcBitmap, SrcTools};
-  gfx::Canvas displayCanvas_{DisplayCopy, DisplayTools};
+  gfx::DisplayCanvas displayCanvas_{DisplayCopy, DisplayTools};
   gfx::Canvas frameCanvas_{FramePicture, FrameTools};
 };
 

@@ -202,7 +202,8 @@ TEST(JpegDecoder, ExtraneousBytesAreIgnoredAndDamageReportsLibjpegsReason) {
 TEST(JpegDecoder, PixelLimitAndMemoryIncludingTheCoefficientsOfAProgressiveFile) {
   const testsupport::JpegSample sample = testsupport::JpegSamples()[0];
   const std::uint64_t pixels = sample.picture.PixelCount();
-  const std::uint64_t needed = loader::LoadedPictureBytes(pixels);
+  const std::uint64_t needed =
+      loader::LoadedPictureBytes(sample.picture.Width(), sample.picture.Height());
   loader::LoadLimits limits = loadertest::WithAvailableMemory(needed);
   limits.pixelLimit = pixels - 1;
   EXPECT_EQ(LoadError(sample.file, limits), "Bitmap image is not valid");

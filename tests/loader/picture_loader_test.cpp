@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gfx/copy_on_write_bitmap.h"
 #include "loader/picture_allocation.h"
 #include "loader/picture_loader.h"
 #include "tests/loader/loader_test_support.h"
@@ -95,8 +96,12 @@ TEST(PictureLoader, TinyRunLengthFileDeclaringAHugePictureIsRefusedWhenMemoryIsS
 
 TEST(PictureAllocation, PixelLimitAndAvailableMemoryAtTheirEdges) {
   const std::uint64_t pixels = 7 * 5;
-  const std::uint64_t needed = loader::LoadedPictureBytes(pixels);
-  EXPECT_EQ(needed, pixels * 8);  // the picture and its display copy, four bytes a pixel each
+  const std::uint64_t needed = loader::LoadedPictureBytes(7, 5);
+  // The picture, four bytes a pixel, and a display copy of one tile (its table entry and, once
+  // drawn on, the tile).
+  EXPECT_EQ(needed, pixels * 4 + gfx::CopyOnWriteOverheadEstimate({7, 5}));
+  EXPECT_LT(loader::LoadedPictureBytes(10000, 10000), std::uint64_t{10000} * 10000 * 4 * 11 / 10)
+      << "a large picture's display copy costs a small part of the picture";
 
   loader::LoadLimits exact = WithAvailableMemory(needed);
   exact.pixelLimit = pixels;

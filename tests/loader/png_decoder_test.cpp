@@ -152,7 +152,7 @@ TEST(PngDecoder, PixelLimitAndMemoryAreCheckedFromTheHeader) {
 
   const Bytes small =
       testsupport::EncodePng(testsupport::SamplePngPicture(6, 5, PngColour::kRgb, 8));
-  const std::uint64_t needed = loader::LoadedPictureBytes(30);
+  const std::uint64_t needed = loader::LoadedPictureBytes(6, 5);
   EXPECT_EQ(LoadError(small, loadertest::WithAvailableMemory(needed - 1)), "Out of memory");
   EXPECT_EQ(LoadError(small, loadertest::WithAvailableMemory(needed)), "loaded");
 }

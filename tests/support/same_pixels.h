@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/bitmap.h"
-
 namespace testsupport {
 
 // Compares size and every pixel; on a difference, says the sizes or the first pixel (row by row)
-// that differs, with both colours.
-inline ::testing::AssertionResult SamePixels(const gfx::Bitmap& actual,
-                                             const gfx::Bitmap& expected) {
+// that differs, with both colours. Either picture may be of any picture type with Dimensions(),
+// Width(), Height() and Pixel(x, y): a gfx::Bitmap or the display copy's DisplayPicture.
+template <class Actual, class Expected>
+::testing::AssertionResult SamePixels(const Actual& actual, const Expected& expected) {
   if (actual.Dimensions() != expected.Dimensions())
     return ::testing::AssertionFailure()
            << "size " << actual.Width() << "x" << actual.Height() << ", expected "

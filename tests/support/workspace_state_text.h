@@ -66,7 +66,7 @@ inline std::string StateText(const workspace::WorkspaceState& s) {
     << s.BottomDefined << "\n";
   numbers("TopBorder", s.TopBorder);
   numbers("BottomBorder", s.BottomBorder);
-  picture("DisplayCopy", s.DisplayCopy);
+  picture("DisplayCopy", s.DisplayCopy.ToBitmap());
   picture("FramePicture", s.FramePicture);
   tools("SrcTools", s.SrcTools);
   tools("DisplayTools", s.DisplayTools);

@@ -5,6 +5,7 @@
 // the controls and the boxes they open.
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -596,9 +597,10 @@ void MainWindowTest::pressesOverTheViewCarryTheShiftState() {
 
 void MainWindowTest::busyCursorShowsOnlyOverTheWindowsOwnArea() {
   ui::TForm1& f = Form();
-  QWidget* const window[] = {&f, f.centralWidget(), f.Image1, f.Label1, f.Label4};
+  QWidget* const window[] = {f.centralWidget(), f.Image1, f.Label1, f.Label4};
   QWidget* const ownArrow[] = {f.Button1,   f.Button5, f.UpDown1, f.UpDown2, f.TrackBar1,
                                f.GroupBox1, f.Image2,  f.Panel1,  f.Label5,  f.menuBar()};
+  f.Colordifference1->trigger();  // shows the panel, so the mouse can reach Label5
   ModalAnswerer answerer;
   answerer.onBox = [&](QMessageBox&) {
     for (QWidget* w : window) {
@@ -609,6 +611,19 @@ void MainWindowTest::busyCursorShowsOnlyOverTheWindowsOwnArea() {
     }
     QCOMPARE(f.Edit1->cursor().shape(), Qt::IBeamCursor);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+
+    // What the window shows as the mouse moves over it while the box blocks it: Qt sends the
+    // blocked window no enter events, so the cursor must follow the mouse all the same.
+    QWindow* native = f.windowHandle();
+    const auto shownOver = [&](QWidget* w, Qt::CursorShape shape) {
+      QCursor::setPos(w->mapToGlobal(QPoint(w->width() / 2, w->height() - 2)));
+      QTRY_COMPARE(native->cursor().shape(), shape);
+    };
+    for (int round = 0; round < 2; ++round) {
+      for (QWidget* w : ownArrow) shownOver(w, Qt::ArrowCursor);
+      shownOver(f.Edit1, Qt::IBeamCursor);
+      for (QWidget* w : window) shownOver(w, Qt::WaitCursor);
+    }
   };
   f.Scan1Click();
   QCOMPARE(answerer.boxes.size(), std::size_t{1});

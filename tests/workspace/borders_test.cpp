@@ -217,7 +217,7 @@ TEST_F(BordersTest, LinesAreDrawnOnTheDisplayCopyAndReportedAsStrips) {
   Top(100, 50);
   Top(300, 150);
   Bottom(300, 190);  // starts the bottom border: a run along row 190
-  const gfx::Bitmap& shown = ws.DisplayCopy;
+  const gfx::CopyOnWriteBitmap& shown = ws.DisplayCopy;
   for (const gfx::Point p : {gfx::Point{0, 50}, gfx::Point{50, 50}, gfx::Point{200, 100},
                              gfx::Point{299, 150}, gfx::Point{150, 190}})
     EXPECT_EQ(shown.Pixel(p.x, p.y), gfx::clGreen) << p.x << ", " << p.y;

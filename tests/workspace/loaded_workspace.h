@@ -9,6 +9,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
 #include "tests/support/same_pixels.h"

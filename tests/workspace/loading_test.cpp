@@ -76,7 +76,7 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   ws.DisplayCanvas().SetPenWidth(5);
   ws.DisplayCanvas().SetPenColour(gfx::clYellow);
   gfx::Canvas* const srcCanvas = &ws.SrcCanvas();
-  gfx::Canvas* const displayCanvas = &ws.DisplayCanvas();
+  gfx::DisplayCanvas* const displayCanvas = &ws.DisplayCanvas();
   port.image1Client = {300, 200};
   port.trackBar1 = 200;  // FrameSize = PicHeight = 4: every picture pixel is a 32 x 32 block
 
@@ -123,12 +123,14 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   ASSERT_EQ(&ws.DisplayCanvas(), displayCanvas);
   EXPECT_EQ(&ws.SrcCanvas().Target(), &ws.SrcBitmap);
   EXPECT_EQ(&ws.DisplayCanvas().Target(), &ws.DisplayCopy);
-  for (gfx::Canvas* canvas : {srcCanvas, displayCanvas}) {
-    EXPECT_EQ(canvas->BrushColour(), gfx::clWhite);
-    EXPECT_EQ(canvas->PenColour(), gfx::clBlack);
-    EXPECT_EQ(canvas->PenWidth(), 1);
-    EXPECT_EQ(canvas->PenPos(), (gfx::Point{0, 0}));
-  }
+  const auto expectFresh = [](const auto& canvas) {
+    EXPECT_EQ(canvas.BrushColour(), gfx::clWhite);
+    EXPECT_EQ(canvas.PenColour(), gfx::clBlack);
+    EXPECT_EQ(canvas.PenWidth(), 1);
+    EXPECT_EQ(canvas.PenPos(), (gfx::Point{0, 0}));
+  };
+  expectFresh(*srcCanvas);
+  expectFresh(*displayCanvas);
 
   // The display copy is a picture of its own: drawing on it leaves SrcBitmap alone.
   ws.DisplayCanvas().Rectangle(0, 0, 6, 4);
@@ -304,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
   const gfx::Bitmap bigger = PatternPicture(9, 8);
-  const std::uint64_t needed = loader::LoadedPictureBytes(bigger.PixelCount());
+  const std::uint64_t needed = loader::LoadedPictureBytes(bigger.Width(), bigger.Height());
   ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed - 1; }});
   const WorkspaceSnapshot before(ws);
   const int replaced = port.pictureViewReplaced;

@@ -137,7 +137,7 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
   EXPECT_EQ(ws.Values[30], 0.25f);
   EXPECT_EQ(ws.DisplayCanvas().PenColour(), gfx::clLime);
   EXPECT_EQ(ws.DisplayCanvas().PenWidth(), 4);
-  const gfx::Bitmap& shown = ws.DisplayCopy;
+  const gfx::CopyOnWriteBitmap& shown = ws.DisplayCopy;
   for (int x = 5; x < 59; ++x) EXPECT_EQ(shown.Pixel(x, 30), gfx::clLime) << "column " << x;
   // The start of the curve: a line from the top-left corner to the first sample.
   EXPECT_EQ(shown.Pixel(0, 0), gfx::clLime);

@@ -1,0 +1,262 @@
+// Tests of the TIFF decoder: every variant of the sample table pixel by pixel, every prefix of
+// every sample, the checks made before decoding, and pages with their thumbnails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/bmp_source.h"
+#include "loader/picture_loader.h"
+#include "tests/support/bmp_samples.h"
+#include "tests/support/tiff_samples.h"
+#include "tests/support/tiff_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::ErrorOf;
+using testsupport::TiffPicture;
+
+const std::string kReadError = "Stream read error";
+const std::string kNotValid = "TIFF image is not valid: ";
+
+// Answers from a queue and records what it was offered; an empty queue cancels.
+class QueueChooser : public loader::PageChooser {
+ public:
+  std::deque<std::optional<int>> answers;
+  std::vector<std::vector<loader::PageInfo>> offered;
+  std::function<void(const std::function<gfx::Bitmap(int, gfx::Size)>&)> whileOpen;
+
+  std::optional<int> ChoosePage(
+      const std::vector<loader::PageInfo>& pages,
+      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override {
+    offered.push_back(pages);
+    if (whileOpen) whileOpen(thumbnail);
+    if (answers.empty()) return std::nullopt;
+    const auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+std::optional<gfx::Bitmap> Decode(const Bytes& file, loader::PageChooser& chooser,
+                                  const loader::LoadLimits& limits = {}) {
+  gfx::bmp::MemorySource source(file);
+  return loader::LoadPictureFrom(source, chooser, limits);
+}
+
+gfx::Bitmap DecodeOnePage(const Bytes& file, const loader::LoadLimits& limits = {}) {
+  QueueChooser chooser;
+  auto picture = Decode(file, chooser, limits);
+  if (!chooser.offered.empty()) ADD_FAILURE() << "a one-page file asked for a page";
+  if (!picture) throw std::runtime_error("cancelled");
+  return std::move(*picture);
+}
+
+std::string DecodeError(const Bytes& file, const loader::LoadLimits& limits = {}) {
+  return ErrorOf([&] { (void)DecodeOnePage(file, limits); });
+}
+
+::testing::AssertionResult SamePixels(const gfx::Bitmap& actual, const gfx::Bitmap& expected,
+                                      int tolerance = 0) {
+  if (actual.Dimensions() != expected.Dimensions()) {
+    return ::testing::AssertionFailure()
+           << "size " << actual.Width() << "x" << actual.Height() << ", expected "
+           << expected.Width() << "x" << expected.Height();
+  }
+  for (int y = 0; y < expected.Height(); ++y) {
+    for (int x = 0; x < expected.Width(); ++x) {
+      const gfx::Colour a = actual.Pixel(x, y), e = expected.Pixel(x, y);
+      const int d = std::max({std::abs(gfx::RedOf(a) - gfx::RedOf(e)),
+                              std::abs(gfx::GreenOf(a) - gfx::GreenOf(e)),
+                              std::abs(gfx::BlueOf(a) - gfx::BlueOf(e))});
+      if (d > tolerance) {
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << std::hex << a << ", expected " << e;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The value field of the first entry of `tag` in the first directory of a little-endian
+// classic TIFF file, so that a test can damage one field of a file libtiff wrote.
+std::size_t TagValueAt(const Bytes& f, std::uint16_t tag) {
+  const auto get16 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(f[at] | (f[at + 1] << 8));
+  };
+  const auto get32 = [&](std::size_t at) { return get16(at) | (get16(at + 2) << 16); };
+  const std::size_t ifd = get32(4);
+  const std::uint32_t count = get16(ifd);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = ifd + 2 + 12 * i;
+    if (get16(entry) == tag) return entry + 8;
+  }
+  throw std::runtime_error("no such tag");
+}
+
+void Set16(Bytes& f, std::size_t at, std::uint32_t v) {
+  f[at] = static_cast<std::uint8_t>(v);
+  f[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Set32(Bytes& f, std::size_t at, std::uint32_t v) {
+  Set16(f, at, v & 0xFFFF);
+  Set16(f, at + 2, v >> 16);
+}
+
+TiffPicture Flat(std::uint32_t w, std::uint32_t h, std::uint32_t r, std::uint32_t g,
+                 std::uint32_t b) {
+  TiffPicture p;
+  p.width = w;
+  p.height = h;
+  p.samples = 3;
+  p.photometric = PHOTOMETRIC_RGB;
+  p.compression = COMPRESSION_LZW;
+  for (std::uint32_t i = 0; i < w * h; ++i) p.values.insert(p.values.end(), {r, g, b});
+  return p;
+}
+
+TEST(TiffDecoder, EveryVariantGivesItsPicture) {
+  for (const auto& s : testsupport::TiffSamples()) {
+    SCOPED_TRACE(s.name);
+    gfx::Bitmap loaded;
+    ASSERT_EQ(ErrorOf([&] { loaded = DecodeOnePage(s.file); }), "loaded");
+    EXPECT_TRUE(SamePixels(loaded, s.picture, s.tolerance));
+  }
+}
+
+TEST(TiffDecoder, EveryPrefixLoadsOrFailsWithOneOfTheTexts) {
+  for (const auto& s : testsupport::TiffSamples()) {
+    for (std::size_t length = 0; length < s.file.size(); ++length) {
+      SCOPED_TRACE(s.name + " cut to " + std::to_string(length) + " bytes");
+      const Bytes prefix(s.file.begin(), s.file.begin() + static_cast<std::ptrdiff_t>(length));
+      gfx::Bitmap loaded;
+      const std::string outcome = ErrorOf([&] { loaded = DecodeOnePage(prefix); });
+      if (length == 0) {
+        EXPECT_TRUE(outcome == "loaded" && loaded.Empty()) << outcome;
+      } else if (outcome == "loaded") {
+        EXPECT_EQ(loaded.Dimensions(), s.picture.Dimensions());
+      } else if (outcome != kReadError) {
+        EXPECT_EQ(outcome.rfind(kNotValid, 0), 0u) << outcome;
+        EXPECT_GT(outcome.size(), kNotValid.size()) << "no reason given";
+      }
+    }
+  }
+}
+
+// An uncompressed 6 x 4 grey file with its directory before its pixels, as many scanners
+// write it, so that cutting it anywhere in the pixels leaves the directory whole.
+Bytes DirectoryFirst() {
+  Bytes f = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const std::uint32_t width = 6, height = 4, entries = 9;
+  const std::uint32_t pixelsAt = 8 + 2 + 12 * entries + 4;
+  const std::vector<std::array<std::uint32_t, 3>> tags = {
+      // tag, type (3 short, 4 long), value
+      {TIFFTAG_IMAGEWIDTH, 4, width},
+      {TIFFTAG_IMAGELENGTH, 4, height},
+      {TIFFTAG_BITSPERSAMPLE, 3, 8},
+      {TIFFTAG_COMPRESSION, 3, COMPRESSION_NONE},
+      {TIFFTAG_PHOTOMETRIC, 3, 1},
+      {TIFFTAG_STRIPOFFSETS, 4, pixelsAt},
+      {TIFFTAG_SAMPLESPERPIXEL, 3, 1},
+      {TIFFTAG_ROWSPERSTRIP, 4, height},
+      {TIFFTAG_STRIPBYTECOUNTS, 4, width * height}};
+  const auto put16 = [&](std::uint32_t v) {
+    f.push_back(static_cast<std::uint8_t>(v));
+    f.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  put16(entries);
+  for (const auto& [tag, type, value] : tags) {
+    put16(tag);
+    put16(type);
+    put16(1);
+    put16(0);
+    put16(value & 0xFFFF);
+    put16(value >> 16);
+  }
+  put16(0);
+  put16(0);
+  for (std::uint32_t i = 0; i < width * height; ++i) f.push_back(static_cast<std::uint8_t>(i * 10));
+  return f;
+}
+
+TEST(TiffDecoder, AFileCutInsideItsPixelsIsAStreamReadError) {
+  const Bytes f = DirectoryFirst();
+  const gfx::Bitmap loaded = DecodeOnePage(f);
+  ASSERT_EQ(loaded.Dimensions(), gfx::Size(6, 4));
+  EXPECT_EQ(loaded.Pixel(5, 3), 0xE6E6E6u);
+  for (std::size_t length = f.size() - 24; length < f.size(); ++length) {
+    EXPECT_EQ(DecodeError(Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(length))),
+              kReadError)
+        << length;
+  }
+}
+
+TEST(TiffDecoder, RefusesCompressionsOutsideTheListFromTheTag) {
+  // libtiff here decodes Zstandard and LZMA, but we accept only the listed codecs.
+  for (const std::uint16_t codec : {COMPRESSION_ZSTD, COMPRESSION_LZMA}) {
+    TiffPicture p = Flat(8, 4, 10, 20, 30);
+    p.compression = codec;
+    EXPECT_EQ(DecodeError(testsupport::EncodeTiff({p})),
+              kNotValid + "compression " + std::to_string(codec) + " is not supported");
+  }
+  Bytes f = testsupport::EncodeTiff({Flat(8, 4, 10, 20, 30)});
+  Set16(f, TagValueAt(f, TIFFTAG_COMPRESSION), 34712);
+  EXPECT_EQ(DecodeError(f), kNotValid + "compression 34712 is not supported");
+}
+
+TEST(TiffDecoder, ChecksBeforeDecoding) {
+  TiffPicture grey = Flat(8, 4, 10, 20, 30);
+  grey.samples = 1;
+  grey.photometric = PHOTOMETRIC_MINISBLACK;
+  grey.values.resize(32);
+  // One sample per pixel, so that BitsPerSample is held in its directory entry.
+  const Bytes valid = testsupport::EncodeTiff({grey});
+  const auto patched = [&](std::uint16_t tag, std::uint32_t value, bool wide) {
+    Bytes f = valid;
+    (wide ? Set32 : Set16)(f, TagValueAt(f, tag), value);
+    return f;
+  };
+  TiffPicture signedSamples = Flat(8, 4, 10, 20, 30);
+  signedSamples.sampleFormat = SAMPLEFORMAT_INT;
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a strip running past the end", patched(TIFFTAG_STRIPBYTECOUNTS, 1000, true), kReadError},
+      {"a strip starting past the end", patched(TIFFTAG_STRIPOFFSETS, 5000, true), kReadError},
+      {"signed samples", testsupport::EncodeTiff({signedSamples}),
+       kNotValid + "sample format 2 is not supported"},
+      {"CIE L*a*b*", patched(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_CIELAB, false),
+       kNotValid + "photometric 8 is not supported"},
+      {"12-bit samples", patched(TIFFTAG_BITSPERSAMPLE, 12, false),
+       kNotValid + "12 bits per sample are not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DecodeError(c.file), c.error);
+  }
+}
+
+TEST(TiffDecoder, PixelLimitAndMemoryAreCheckedFromTheHeader) {
+  const Bytes f = testsupport::EncodeTiff({Flat(8, 4, 10, 20, 30)});
+  loader::LoadLimits tight;
+  tight.pixelLimit = 31;
+  EXPECT_EQ(DecodeError(f, tight), "Bitmap image is not valid");
+  loader::LoadLimits small;
+  small.availableMemory = [] { return std::uint64_t{100}; };
+  EXPECT_EQ(DecodeError(f, small), "Out of memory");
+  loader::LoadLimits exact;
+  exact.pixelLimit = 32;
+  EXPECT_EQ(DecodeError(f, exact), "loaded");
+}
+
+}  // namespace
