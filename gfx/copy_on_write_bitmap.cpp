@@ -3,6 +3,7 @@
 #include "gfx/copy_on_write_bitmap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -17,6 +18,9 @@ int TilesFor(int pixels, int shift) {
 
 std::size_t TileBytes(int shift) { return (std::size_t{1} << (2 * shift)) * sizeof(Colour); }
 
+// The box of a tile with nothing written yet: any written pixel replaces all four sides.
+constexpr Rect kNothingWritten{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+
 }  // namespace
 
 CopyOnWriteBitmap::CopyOnWriteBitmap(const Bitmap& source, int tileShift)
@@ -29,7 +33,10 @@ CopyOnWriteBitmap::CopyOnWriteBitmap(const Bitmap& source, Size size, int tileSh
   tileColumns_ = TilesFor(size_.width, shift_);
   tileRows_ = TilesFor(size_.height, shift_);
   try {
-    tiles_.resize(static_cast<std::size_t>(tileColumns_) * static_cast<std::size_t>(tileRows_));
+    const std::size_t count =
+        static_cast<std::size_t>(tileColumns_) * static_cast<std::size_t>(tileRows_);
+    tiles_.resize(count);
+    written_.resize(count);
   } catch (const std::bad_alloc&) {
     throw GraphicsError("Out of memory");
   }
@@ -42,6 +49,7 @@ CopyOnWriteBitmap::CopyOnWriteBitmap(const CopyOnWriteBitmap& other)
       tileColumns_(other.tileColumns_),
       tileRows_(other.tileRows_),
       tiles_(other.tiles_.size()),
+      written_(other.written_),
       privateTiles_(other.privateTiles_) {
   if (frozenSource_ == nullptr && other.source_ != nullptr)
     frozenSource_ = std::make_shared<const Bitmap>(*other.source_);
@@ -80,8 +88,11 @@ void CopyOnWriteBitmap::MakePrivate(int tileX, int tileY) {
     std::memcpy(tile.get() + (static_cast<std::size_t>(r) << shift_), source_->Row(top + r) + left,
                 static_cast<std::size_t>(columns) * sizeof(Colour));
   }
-  tiles_[static_cast<std::size_t>(tileY) * static_cast<std::size_t>(tileColumns_) +
-         static_cast<std::size_t>(tileX)] = std::move(tile);
+  const std::size_t index =
+      static_cast<std::size_t>(tileY) * static_cast<std::size_t>(tileColumns_) +
+      static_cast<std::size_t>(tileX);
+  tiles_[index] = std::move(tile);
+  written_[index] = kNothingWritten;
   ++privateTiles_;
 }
 
@@ -104,7 +115,7 @@ std::span<const Colour> CopyOnWriteBitmap::ReadRun(int x, int y, int count) cons
 std::span<Colour> CopyOnWriteBitmap::WriteRun(int x, int y, int count) {
   const int side = 1 << shift_;
   const int n = std::min({count, side - (x & (side - 1)), size_.width - x});
-  return {WritableTile(x, y) + InTile(x, y), static_cast<std::size_t>(n)};
+  return {WritableTile(x, y, x + n) + InTile(x, y), static_cast<std::size_t>(n)};
 }
 
 const Colour* CopyOnWriteBitmap::RowSpan(int y, int x0, int x1, Colour* scratch) const {
@@ -129,23 +140,11 @@ std::vector<Rect> CopyOnWriteBitmap::ShowSource() {
   } catch (const std::bad_alloc&) {
     throw GraphicsError("Out of memory");
   }
-  for (int ty = 0; ty < tileRows_; ++ty) {
-    const int top = ty << shift_;
-    const int bottom = std::min(top + (1 << shift_), size_.height);
-    for (int tx = 0; tx < tileColumns_; ++tx) {
-      std::unique_ptr<Colour[]>& tile =
-          tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tileColumns_) +
-                 static_cast<std::size_t>(tx)];
-      if (tile == nullptr) continue;
-      spare_.push_back(std::move(tile));
-      const int left = tx << shift_;
-      const int right = std::min(left + (1 << shift_), size_.width);
-      if (!dropped.empty() && dropped.back().top == top && dropped.back().right == left) {
-        dropped.back().right = right;
-      } else {
-        dropped.push_back({left, top, right, bottom});
-      }
-    }
+  for (std::size_t index = 0; index < tiles_.size(); ++index) {
+    if (tiles_[index] == nullptr) continue;
+    spare_.push_back(std::move(tiles_[index]));
+    // A tile made private by a write that was then cut short holds only source pixels.
+    if (!written_[index].Empty()) dropped.push_back(written_[index]);
   }
   privateTiles_ = 0;
   return dropped;
@@ -153,6 +152,7 @@ std::vector<Rect> CopyOnWriteBitmap::ShowSource() {
 
 std::size_t CopyOnWriteBitmap::OwnBytes() const {
   return (tiles_.capacity() + spare_.capacity()) * sizeof(tiles_[0]) +
+         written_.capacity() * sizeof(written_[0]) +
          (privateTiles_ + spare_.size()) * TileBytes(shift_);
 }
 
@@ -186,7 +186,7 @@ std::size_t CopyOnWriteOverheadEstimate(Size size, int tileShift) {
   if (size.width <= 0 || size.height <= 0) return 0;
   const std::size_t columns = static_cast<std::size_t>(TilesFor(size.width, tileShift));
   const std::size_t rows = static_cast<std::size_t>(TilesFor(size.height, tileShift));
-  const std::size_t table = columns * rows * sizeof(std::unique_ptr<Colour[]>);
+  const std::size_t table = columns * rows * (sizeof(std::unique_ptr<Colour[]>) + sizeof(Rect));
   // A line across the width crosses about two tile rows in every tile column.
   constexpr std::size_t kLinesAcross = 3;
   const std::size_t drawn = std::min(columns * rows, kLinesAcross * 2 * columns);

@@ -13,6 +13,7 @@
 // Rows are not contiguous: code that walks rows asks for runs, each inside one tile.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -69,7 +70,7 @@ class CopyOnWriteBitmap {
     if (Contains(x, y)) WritablePixel(x, y) = c;
   }
   // Pixel (x, y), which must lie inside, ready to be written (its tile made private first).
-  Colour& WritablePixel(int x, int y) { return WritableTile(x, y)[InTile(x, y)]; }
+  Colour& WritablePixel(int x, int y) { return WritableTile(x, y, x + 1)[InTile(x, y)]; }
 
   // The pixels (x, y) ... (x + n - 1, y) for the largest n <= count (and inside the picture)
   // that are contiguous in memory: inside one private tile, or across neighbouring shared tiles,
@@ -82,9 +83,9 @@ class CopyOnWriteBitmap {
   // long), which is then returned.
   const Colour* RowSpan(int y, int x0, int x1, Colour* scratch) const;
 
-  // Makes the copy equal to its source again by dropping every private tile, and returns the
-  // rectangles of the dropped tiles (clipped to the picture, neighbours in a tile row merged):
-  // only those pixels can have changed. The dropped tiles' memory is kept for the next tiles
+  // Makes the copy equal to its source again by dropping every private tile, and returns, per
+  // dropped tile, the bounding box of the pixels written in it: only those pixels can have
+  // changed. The dropped tiles' memory is kept for the next tiles
   // drawn on (a redraw is mostly followed by the same lines again), and given back when the
   // copy goes; memory given back to the system would cost a page fault per page when taken
   // again. Throws GraphicsError("Out of memory") before dropping any
@@ -112,10 +113,15 @@ class CopyOnWriteBitmap {
     const int mask = (1 << shift_) - 1;
     return (static_cast<std::size_t>(y & mask) << shift_) + static_cast<std::size_t>(x & mask);
   }
-  // The tile holding (x, y), made private (a copy of the source's pixels) when it was shared.
-  Colour* WritableTile(int x, int y) {
-    std::unique_ptr<Colour[]>& tile = tiles_[TileIndex(x, y)];
+  // The tile holding (x, y), made private (a copy of the source's pixels) when it was shared,
+  // with pixels x ... xEnd - 1 of row y recorded as about to be written.
+  Colour* WritableTile(int x, int y, int xEnd) {
+    const std::size_t index = TileIndex(x, y);
+    std::unique_ptr<Colour[]>& tile = tiles_[index];
     if (tile == nullptr) MakePrivate(x >> shift_, y >> shift_);
+    Rect& box = written_[index];
+    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, xEnd),
+           std::max(box.bottom, y + 1)};
     return tile.get();
   }
   void MakePrivate(int tileX, int tileY);
@@ -131,6 +137,8 @@ class CopyOnWriteBitmap {
   // Row-major, one per tile; null while the tile shares the source's pixels. A private tile
   // always has TileSide() x TileSide() pixels, even at the right and bottom edges.
   std::vector<std::unique_ptr<Colour[]>> tiles_;
+  // Per private tile, the bounding box of the pixels written in it (picture coordinates).
+  std::vector<Rect> written_;
   std::size_t privateTiles_ = 0;
   // Memory of dropped tiles, to be reused before any new tile is allocated.
   std::vector<std::unique_ptr<Colour[]>> spare_;

@@ -10,13 +10,17 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <span>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "gfx/rect_cover.h"
 #include "gfx/stretch.h"
 #include "ui/control_colours.h"
 
@@ -26,43 +30,57 @@ namespace {
 
 QRect ToQRect(const gfx::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
-// Below this many source pixels read, a second thread costs more than it saves.
-constexpr double kParallelSourcePixels = 8e6;
+// Below this many source pixels read (about a millisecond of work), a second thread costs more
+// than it saves.
+constexpr double kParallelSourcePixels = 1e6;
 
-// StretchCopy of the view pixels in `region`. A region that reads a large part of a huge picture
-// (a load, New Map, a scan's redraw) is split into bands of rows computed side by side; the
-// bands write disjoint rows and all are finished before this returns.
+// StretchCopy of the view pixels in `regions`, which must not overlap. When they read a large
+// part of a huge picture together (a load, a redraw after lines across the whole picture), they
+// are computed side by side on several threads: a region larger than a thread's share is cut
+// into bands of rows, and the threads take the pieces in turn. The pieces write disjoint pixels
+// and all are finished before this returns.
 template <class Picture>
-void StretchRegion(gfx::Bitmap& view, const Picture& picture, const gfx::Rect& region) {
+void StretchRegions(gfx::Bitmap& view, const Picture& picture, std::span<const gfx::Rect> regions) {
   const gfx::Rect whole = view.Bounds();
   const gfx::Rect source = picture.Bounds();
   const double sourcePerViewPixel =
       static_cast<double>(picture.PixelCount()) / static_cast<double>(view.PixelCount());
-  const double sourceRead =
-      static_cast<double>(region.Width()) * region.Height() * sourcePerViewPixel;
-  if (sourceRead < kParallelSourcePixels || region.Height() < 2) {
-    gfx::StretchCopy(view, whole, picture, source, region);
+  const auto sourceRead = [&](const gfx::Rect& r) {
+    return static_cast<double>(r.Width()) * r.Height() * sourcePerViewPixel;
+  };
+  double total = 0;
+  for (const gfx::Rect& r : regions) total += sourceRead(r);
+  if (total < kParallelSourcePixels) {
+    for (const gfx::Rect& r : regions) gfx::StretchCopy(view, whole, picture, source, r);
     return;
   }
   // Asking the system costs a file read, so it is asked once.
   static const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int bands = std::min({processors, 4, region.Height()});
-  // A failure in a band (out of memory) is carried back and raised here, after every band ended.
-  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-  const auto stretchBand = [&](int b) {
-    const gfx::Rect band{region.left, region.top + region.Height() * b / bands, region.right,
-                         region.top + region.Height() * (b + 1) / bands};
+  const int workers = std::min(processors, 4);
+  std::vector<gfx::Rect> pieces;
+  for (const gfx::Rect& r : regions) {
+    const int bands = sourceRead(r) * workers > total ? std::min(workers, r.Height()) : 1;
+    for (int b = 0; b < bands; ++b) {
+      pieces.push_back(
+          {r.left, r.top + r.Height() * b / bands, r.right, r.top + r.Height() * (b + 1) / bands});
+    }
+  }
+  std::atomic<std::size_t> next{0};
+  // A failure in a worker (out of memory) is carried back and raised here, after all ended.
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(workers));
+  const auto work = [&](int w) {
     try {
-      gfx::StretchCopy(view, whole, picture, source, band);
+      for (std::size_t i = next++; i < pieces.size(); i = next++)
+        gfx::StretchCopy(view, whole, picture, source, pieces[i]);
     } catch (...) {
-      failures[static_cast<std::size_t>(b)] = std::current_exception();
+      failures[static_cast<std::size_t>(w)] = std::current_exception();
     }
   };
   {
-    // Band 0 is computed on this thread while the helpers compute the others.
+    // Worker 0 is this thread.
     std::vector<std::jthread> helpers;
-    for (int b = 1; b < bands; ++b) helpers.emplace_back(stretchBand, b);
-    stretchBand(0);
+    for (int w = 1; w < workers; ++w) helpers.emplace_back(work, w);
+    work(0);
   }
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
@@ -98,13 +116,19 @@ void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
   }
   const gfx::Rect view = stretched_.Bounds();
   const gfx::Rect source{0, 0, shownSize_.width, shownSize_.height};
-  for (const gfx::Rect& r : changed) {
-    const gfx::Rect dest = gfx::Intersect(gfx::DestPixelsCovering(view, source, r), view);
-    if (dest.Empty()) continue;
-    StretchFromPicture(dest);
+  // Changes often overlap in the view (a redraw's tiles and the curve drawn over them, strips of
+  // one line): every view pixel is recomputed once.
+  std::vector<gfx::Rect> dests;
+  dests.reserve(changed.size());
+  for (const gfx::Rect& r : changed) dests.push_back(gfx::DestPixelsCovering(view, source, r));
+  const std::vector<gfx::Rect> cover = gfx::DisjointCover(dests, view);
+  StretchFromPicture(cover);
+  QRegion repaint;
+  for (const gfx::Rect& dest : cover) {
     ConvertToViewImage(dest);
-    update(ToQRect(dest));
+    repaint += ToQRect(dest);
   }
+  if (!repaint.isEmpty()) update(repaint);
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {
@@ -133,8 +157,8 @@ gfx::Size PictureView::PictureSize() const {
                     picture_);
 }
 
-void PictureView::StretchFromPicture(const gfx::Rect& region) {
-  std::visit([&](const auto* p) { StretchRegion(stretched_, *p, region); }, picture_);
+void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
+  std::visit([&](const auto* p) { StretchRegions(stretched_, *p, regions); }, picture_);
 }
 
 void PictureView::RecomputeAll() {
@@ -153,7 +177,7 @@ void PictureView::RecomputeAll() {
   }
   shownSize_ = PictureSize();
   const gfx::Rect view = stretched_.Bounds();
-  StretchFromPicture(view);
+  StretchFromPicture(std::span(&view, 1));
   ConvertToViewImage(view);
 }
 

@@ -48,8 +48,8 @@ class PictureView : public QWidget {
  private:
   bool HasPicture() const;
   gfx::Size PictureSize() const;
-  // StretchCopy of the view pixels in `region` from the picture.
-  void StretchFromPicture(const gfx::Rect& region);
+  // StretchCopy of the view pixels in `regions` (not overlapping) from the picture.
+  void StretchFromPicture(std::span<const gfx::Rect> regions);
   // Restretches the whole picture onto a view of the widget's current size.
   void RecomputeAll();
   // Copies view pixels `r` of stretched_ into viewImage_ as opaque RGB32.

@@ -117,27 +117,36 @@ TEST(CopyOnWriteBitmapTest, CanvasOperationsGiveThePixelsOfAPlainCopy) {
   EXPECT_TRUE(shared == CopyOnWriteBitmap(shared));
 }
 
-TEST(CopyOnWriteBitmapTest, DrawingTheSourceBackDropsOnlyThePrivateTiles) {
+TEST(CopyOnWriteBitmapTest, DrawingTheSourceBackDropsThePrivateTilesAndReportsWhatWasDrawn) {
   const Bitmap source = Pattern(kWidth, kHeight);
   CopyOnWriteBitmap shared(source, kTileShift);
   DisplayCanvas canvas(shared);
-  EXPECT_EQ(shared.OwnBytes(), 20 * sizeof(void*)) << "a fresh copy holds only its tile table";
+  const std::size_t table = 20 * (sizeof(void*) + sizeof(Rect));
+  EXPECT_EQ(shared.OwnBytes(), table) << "a fresh copy holds only its tile table";
 
   canvas.Draw(0, 0, source);
   EXPECT_TRUE(canvas.TakeChanges().empty()) << "nothing to drop, nothing changed";
 
-  // Three tiles in the top tile row (two neighbours), one in the cut-short corner.
+  // Three tiles in the top tile row, one in the cut-short corner; a run across two tiles.
   shared.SetPixel(0, 0, clWhite);
-  shared.SetPixel(17, 3, clWhite);
+  shared.SetPixel(3, 2, clWhite);
   shared.SetPixel(50, 15, clWhite);
   shared.SetPixel(69, 49, clWhite);
+  canvas.SetPenColour(clLime);
+  canvas.MoveTo(14, 5);
+  canvas.LineTo(20, 5);
+  canvas.TakeChanges();
   EXPECT_EQ(shared.PrivateTileCount(), 4u);
-  EXPECT_EQ(shared.OwnBytes(), 20 * sizeof(void*) + 4 * 16 * 16 * sizeof(Colour));
+  EXPECT_EQ(shared.OwnBytes(), table + 4 * 16 * 16 * sizeof(Colour));
   canvas.Draw(0, 0, source);
   EXPECT_EQ(canvas.TakeChanges(),
-            (std::vector<Rect>{{0, 0, 32, 16}, {48, 0, 64, 16}, {64, 48, 70, 50}}));
+            (std::vector<Rect>{{0, 0, 16, 6}, {16, 5, 20, 6}, {50, 15, 51, 16}, {69, 49, 70, 50}}));
   EXPECT_EQ(shared.PrivateTileCount(), 0u);
   EXPECT_TRUE(SameAs(shared, source));
+  // The dropped tiles' memory is kept for the next drawing.
+  EXPECT_EQ(shared.OwnBytes(), table + 4 * 16 * 16 * sizeof(Colour) + 4 * sizeof(void*));
+  shared.SetPixel(40, 40, clWhite);
+  EXPECT_EQ(shared.OwnBytes(), table + 4 * 16 * 16 * sizeof(Colour) + 4 * sizeof(void*));
 
   // A changed source shows through the shared tiles at once; the private ones keep the old
   // pixels until the copy is redrawn, which is why every change of the source redraws it.
@@ -182,10 +191,11 @@ TEST(CopyOnWriteBitmapTest, TheViewsStretchReadsItAsABitmap) {
 TEST(CopyOnWriteBitmapTest, OverheadEstimateCountsTheTableAndAFewLinesOfTiles) {
   EXPECT_EQ(CopyOnWriteOverheadEstimate({0, 100}), 0u);
   const std::size_t large = CopyOnWriteOverheadEstimate({10000, 10000});
-  EXPECT_GT(large, 79u * 79u * sizeof(void*));
+  EXPECT_GT(large, 79u * 79u * (sizeof(void*) + sizeof(Rect)));
   EXPECT_LT(large, std::size_t{10000} * 10000 * 4 / 10) << "far below a second picture";
   // A picture of a single tile can need no more than that tile.
-  EXPECT_EQ(CopyOnWriteOverheadEstimate({5, 5}), sizeof(void*) + 128 * 128 * sizeof(Colour));
+  EXPECT_EQ(CopyOnWriteOverheadEstimate({5, 5}),
+            sizeof(void*) + sizeof(Rect) + 128 * 128 * sizeof(Colour));
 }
 
 }  // namespace

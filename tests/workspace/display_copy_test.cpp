@@ -132,7 +132,7 @@ TEST_F(DisplayCopyTest, ReportsCoverEveryChangeAndRedrawsShowThePictureAgain) {
   EXPECT_TRUE(port.label3) << "the scans ran";
 }
 
-TEST_F(DisplayCopyTest, ARedrawReportsOnlyTheTilesDrawnOn) {
+TEST_F(DisplayCopyTest, ARedrawReportsOnlyWhatWasDrawn) {
   port.image1Client = {1000, 600};
   Load(Page(1000, 600));
   ws.Grid1Click();
@@ -140,14 +140,14 @@ TEST_F(DisplayCopyTest, ARedrawReportsOnlyTheTilesDrawnOn) {
   ws.Grid1Click();
   EXPECT_TRUE(port.pictureViewChanges.empty()) << "nothing drawn, nothing to redraw";
 
-  Press(900, 30);  // a line along the top tile row
-  const std::size_t privateTiles = ws.DisplayCopy.PrivateTileCount();
-  EXPECT_EQ(privateTiles, 8u);
+  Press(900, 30);  // a line 3 pixels wide along the top tile row
+  EXPECT_EQ(ws.DisplayCopy.PrivateTileCount(), 8u);
   port.pictureViewChanges.clear();
   ws.Grid1Click();
   std::int64_t area = 0;
   for (const gfx::Rect& r : port.pictureViewChanges) area += std::int64_t{r.Width()} * r.Height();
-  EXPECT_EQ(area, 1000 * 128) << "the top tile row, not the picture";
+  EXPECT_GE(area, 900 * 3);
+  EXPECT_LE(area, 902 * 3) << "the line's pixels, not its tiles";
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
   CalibrateInk();
   ws.Values[0] = 0.0f;
   port.pictureViewChanges.clear();
+  const gfx::Bitmap before = ws.DisplayCopy.ToBitmap();
   ws.Scan1Click();
 
   EXPECT_EQ(ws.Values[30], 0.25f);
@@ -144,8 +145,17 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
   EXPECT_EQ(greenPixels(), 0);  // the border lines are gone
   EXPECT_EQ(shown.Pixel(30, 5), gfx::clWhite);
   EXPECT_EQ(ws.SrcBitmap.Pixel(30, 30), kInk);
-  // The redraw and the curve reach the view as one change of the whole picture.
-  EXPECT_EQ(port.pictureViewChanges, (std::vector<gfx::Rect>{ws.DisplayCopy.Bounds()}));
+  // The redraw (the border lines removed) and the curve reach the view together, as rectangles
+  // that cover every changed pixel.
+  for (int y = 0; y < shown.Height(); ++y) {
+    for (int x = 0; x < shown.Width(); ++x) {
+      if (shown.Pixel(x, y) == before.Pixel(x, y)) continue;
+      bool reported = false;
+      for (const gfx::Rect& r : port.pictureViewChanges)
+        reported = reported || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      ASSERT_TRUE(reported) << "pixel " << x << ", " << y << " changed unreported";
+    }
+  }
 
   // Erase redraws the view from the picture, removing the curve; the samples stay.
   port.trackBar1 = 0;
