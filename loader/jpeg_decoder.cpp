@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::size_t kReadChunk = 256 * 1024;
 constexpr int kBandRows = 16;  // rows decoded before a turned picture places them
+constexpr int kMaxRowsAtOnce = 4;
 constexpr std::size_t kExifIdBytes = 6;
 constexpr std::size_t kMaxMarkerBytes = 65533;
 
@@ -253,9 +254,27 @@ void ReadRows(Decoder& d) {
   const bool direct = loop.orientation == 1 || loop.orientation == 4;
   while (d.info.output_scanline < d.info.output_height) {
     const int first = static_cast<int>(d.info.output_scanline);
+    const auto shownRow = [&](int y) {
+      return loop.picture->Row(loop.orientation == 4 ? stored.height - 1 - y : y);
+    };
+    if (direct && !d.cmyk) {
+      // As many rows as libjpeg makes at once, so that it needs no copy of its own.
+      JSAMPROW rows[kMaxRowsAtOnce];
+      const int count =
+          std::min({std::max(d.info.rec_outbuf_height, 1), kMaxRowsAtOnce, stored.height - first});
+      for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(shownRow(first + i));
+      const JDIMENSION got = jpeg_read_scanlines(&d.info, rows, static_cast<JDIMENSION>(count));
+      if (got == 0) {
+        d.streamEnded = true;  // only a suspending source gives no row, and ours never suspends
+        std::longjmp(d.jump, 1);
+      }
+      for (JDIMENSION i = 0; i < got; ++i) {
+        ClearTopBytes(reinterpret_cast<gfx::Colour*>(rows[i]), d.info.output_width);
+      }
+      continue;
+    }
     if (direct) {
-      const int y = loop.orientation == 4 ? stored.height - 1 - first : first;
-      DecodeRowInto(d, loop.picture->Row(y));
+      DecodeRowInto(d, shownRow(first));
       continue;
     }
     const int count = std::min(kBandRows, stored.height - first);

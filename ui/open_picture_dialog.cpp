@@ -18,6 +18,14 @@ namespace {
 
 constexpr int kPreviewSide = 160;
 
+// The first is the one selected when the dialog opens.
+QStringList PictureFilters() {
+  return {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)"),
+          QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("PNG pictures (*.png)"),
+          QStringLiteral("JPEG pictures (*.jpg *.jpeg)"),
+          QStringLiteral("TIFF pictures (*.tif *.tiff)")};
+}
+
 QImage ToImage(const gfx::Bitmap& picture) {
   QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
   for (int y = 0; y < picture.Height(); ++y) {
@@ -33,9 +41,12 @@ QImage ToImage(const gfx::Bitmap& picture) {
 }  // namespace
 
 OpenPictureDialog::OpenPictureDialog(QWidget* parent)
-    : QFileDialog(parent, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)")),
-      preview_(new QLabel(this)) {
+    : QFileDialog(parent), preview_(new QLabel(this)) {
   UseFileTypesByName(*this);
+  setNameFilters(PictureFilters());
+  selectNameFilter(PictureFilters().constFirst());
+  // Cameras and scanners name their files in capitals (IMG_0001.JPG, SCAN.TIF).
+  setFilter(filter() & ~QDir::CaseSensitive);
   setOption(QFileDialog::DontUseNativeDialog);
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(QFileDialog::ExistingFile);

@@ -1,5 +1,5 @@
-// The open-picture dialog: a file dialog for BMP pictures with a preview of the selected file
-// beside the file list.
+// The open-picture dialog: a file dialog for BMP, PNG, JPEG and TIFF pictures (names matched
+// in any case) with a preview of the selected file beside the file list.
 //
 // The preview is a thumbnail that the graphics layer reads from only the rows and pixels it
 // needs, so even a large picture does not stall the dialog; a file that cannot be read shows

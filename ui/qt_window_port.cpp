@@ -8,6 +8,7 @@
 #include "ui/control_colours.h"
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
+#include "ui/page_dialog.h"
 #include "ui/picture_view.h"
 #include "ui/save_dialog.h"
 #include "ui/up_down.h"
@@ -19,9 +20,9 @@ std::optional<std::string> QtWindowPort::RunOpenPictureDialog() {
 }
 
 std::optional<int> QtWindowPort::ChoosePage(
-    const std::vector<loader::PageInfo>& /*pages*/,
-    const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) {
-  return 0;
+    const std::vector<loader::PageInfo>& pages,
+    const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) {
+  return ui::RunPageDialog(&form_, pages, thumbnail);
 }
 
 std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& suggestedName) {

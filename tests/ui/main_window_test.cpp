@@ -500,7 +500,8 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
     answerer.fileAnswers = {path};
     Activate(entry);
     QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
-    QCOMPARE(answerer.fileDialogs[0].nameFilters, QStringList{"Bitmaps (*.bmp)"});
+    QCOMPARE(answerer.fileDialogs[0].nameFilters.size(), 5);
+    QCOMPARE(answerer.fileDialogs[0].nameFilters[1], QStringLiteral("Bitmaps (*.bmp)"));
     QCOMPARE(ws.PicWidth, 40);
     QCOMPARE(ws.PicHeight, 30);
     QCOMPARE(f.Image1->ViewImage().size(), f.Image1->size());

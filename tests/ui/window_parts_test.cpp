@@ -78,6 +78,7 @@ class WindowPartsTest : public QObject {
   void errorBoxShowsTheMessageWithAFullStop();
   void outOfMemoryIsShownInWords();
   void openPictureDialogPreviewsReadablePictures();
+  void openPictureDialogListsPicturesOfEveryFormatInAnyCase();
   void saveDialogSuggestsTheNameAndAsksNothing();
   void fileDialogsNeverReadWhatTheyListOrWhatIsTyped();
 
@@ -283,6 +284,10 @@ void WindowPartsTest::outOfMemoryIsShownInWords() {
   QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
 }
 
+const QStringList kPictureFilters = {
+    "Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)", "Bitmaps (*.bmp)", "PNG pictures (*.png)",
+    "JPEG pictures (*.jpg *.jpeg)", "TIFF pictures (*.tif *.tiff)"};
+
 void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
   QVERIFY(dir_.isValid());
   const QString picture = dir_.filePath("wide.bmp");
@@ -315,11 +320,52 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
 
   QCOMPARE(answerer.fileDialogs.size(), std::size_t{2});
   const uitest::SeenFileDialog& seen = answerer.fileDialogs[0];
-  QCOMPARE(seen.nameFilters, QStringList{"Bitmaps (*.bmp)"});
+  QCOMPARE(seen.nameFilters, kPictureFilters);
   QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
   QCOMPARE(seen.fileMode, QFileDialog::ExistingFile);
   QVERIFY(seen.options.testFlag(QFileDialog::DontUseNativeDialog));
   QVERIFY(seen.sizeGripEnabled);
+}
+
+void WindowPartsTest::openPictureDialogListsPicturesOfEveryFormatInAnyCase() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QStringList pictures = {"SCAN.TIF", "IMG_0001.JPG", "page.png", "Page.Jpeg",
+                                "old.bmp",  "OLD2.BMP",     "g4.tiff",  "shot.PNG"};
+  for (const QString& name : pictures + QStringList{"notes.txt", "page.ddp"}) {
+    testsupport::WriteFileBytes(QFile::encodeName(folder.filePath(name)).toStdString(), {'x'});
+  }
+  const auto listed = [](QFileDialog& dialog, const QString& path) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QStringList names;
+    if (model == nullptr) return names;
+    const QModelIndex parent = model->index(path);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+      names << model->fileName(model->index(row, 0, parent));
+    }
+    names.sort();
+    return names;
+  };
+  ModalAnswerer answerer;
+  QString selectedFilter;
+  QStringList all, onlyJpeg;
+  answerer.onFileDialog = [&](QFileDialog& dialog) {
+    selectedFilter = dialog.selectedNameFilter();
+    QSignalSpy loaded(dialog.findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded);
+    dialog.setDirectory(folder.path());
+    QTRY_VERIFY(loaded.contains(QVariantList{folder.path()}));
+    QTRY_COMPARE(listed(dialog, folder.path()).size(), pictures.size());
+    all = listed(dialog, folder.path());
+    dialog.selectNameFilter(kPictureFilters[3]);
+    QTRY_COMPARE(listed(dialog, folder.path()).size(), 2);
+    onlyJpeg = listed(dialog, folder.path());
+  };
+  QVERIFY(!ui::RunOpenPictureDialog(nullptr).has_value());
+  QCOMPARE(selectedFilter, kPictureFilters[0]);
+  QStringList expected = pictures;
+  expected.sort();
+  QCOMPARE(all, expected);
+  QCOMPARE(onlyJpeg, (QStringList{"IMG_0001.JPG", "Page.Jpeg"}));
 }
 
 void WindowPartsTest::saveDialogSuggestsTheNameAndAsksNothing() {

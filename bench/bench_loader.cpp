@@ -1,0 +1,298 @@
+// Benchmarks of loading large PNG and JPEG pictures from the page cache, each against its floor
+// and against Qt.
+//
+// Three 10000 x 10000 files are written once (a scanned page's look: paper with a little noise,
+// a grid and a curve): PNG 8-bit RGB, PNG 8-bit grey, and JPEG quality 90 at 4:2:0. For each,
+// one benchmark runs, interleaved in every round, (ours) Load Picture's loader, (floor) the
+// library alone decoding into a new 32-bit buffer of the picture's size given the same
+// huge-page advice as our bitmaps, and (qt) QImageReader with its allocation limit lifted plus
+// convertToFormat(RGB32). It reports the medians and the ratios ours/floor (target <= 1.1) and
+// ours/qt (target < 1). PeakMemory loads each file once in a child process and reports the
+// growth of its peak resident memory during the load against the picture's size.
+//
+//   bench_loader --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spng.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include "gfx/huge_pages.h"
+#include "loader/picture_loader.h"
+
+namespace {
+
+constexpr int kSide = 10000;
+constexpr int kRounds = 5;
+
+// The page: value 0 to 255 of channel c at (x, y).
+std::uint8_t PageSample(int x, int y, int c, std::uint32_t& noise) {
+  noise = noise * 1103515245u + 12345u;
+  const int grain = static_cast<int>((noise >> 16) % 9) - 4;
+  const bool grid = x % 500 < 3 || y % 500 < 3;
+  const int curve = static_cast<int>(5000 + 4000 * std::sin(y / 900.0));
+  const bool ink = x >= curve && x < curve + 5;
+  const int paper = 236 + c * 4;
+  const int v = ink ? 20 : grid ? 150 + c * 20 : paper + grain;
+  return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
+
+void WritePng(const std::string& path, int channels) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_png_file(ctx, file);
+  spng_ihdr ihdr{};
+  ihdr.width = kSide;
+  ihdr.height = kSide;
+  ihdr.bit_depth = 8;
+  ihdr.color_type = channels == 3 ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_GRAYSCALE;
+  spng_set_ihdr(ctx, &ihdr);
+  if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE) != 0) {
+    throw std::runtime_error("spng_encode_image");
+  }
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(kSide) * channels);
+  std::uint32_t noise = 1;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      for (int c = 0; c < channels; ++c) row[x * channels + c] = PageSample(x, y, c, noise);
+    }
+    const int r = spng_encode_row(ctx, row.data(), row.size());
+    if (r != 0 && r != SPNG_EOI) throw std::runtime_error("spng_encode_row");
+  }
+  spng_encode_chunks(ctx);
+  spng_ctx_free(ctx);
+  std::fclose(file);
+}
+
+void WriteJpeg(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, file);
+  info.image_width = kSide;
+  info.image_height = kSide;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);  // the defaults sample chroma at 4:2:0
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(kSide) * 3);
+  std::uint32_t noise = 1;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      for (int c = 0; c < 3; ++c) row[x * 3 + c] = PageSample(x, y, c, noise);
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(file);
+}
+
+void WarmPageCache(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  std::vector<char> chunk(1 << 20);
+  while (read(fd, chunk.data(), chunk.size()) > 0) {
+  }
+  close(fd);
+}
+
+class Files {
+ public:
+  static const Files& Get() {
+    static const Files files;
+    return files;
+  }
+  std::string pngRgb, pngGrey, jpeg;
+
+ private:
+  Files()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("kelvara-bench-loader-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(folder_);
+    pngRgb = (folder_ / "rgb8.png").string();
+    pngGrey = (folder_ / "grey8.png").string();
+    jpeg = (folder_ / "q90-420.jpg").string();
+    WritePng(pngRgb, 3);
+    WritePng(pngGrey, 1);
+    WriteJpeg(jpeg);
+    for (const std::string* p : {&pngRgb, &pngGrey, &jpeg}) WarmPageCache(*p);
+  }
+  ~Files() { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path folder_;
+};
+
+// A new 32-bit buffer of the picture's size, with the advice our bitmaps get.
+std::unique_ptr<std::uint32_t[]> FreshPixels() {
+  const std::size_t count = std::size_t{kSide} * kSide;
+  auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  gfx::PreferHugePages(pixels.get(), count * sizeof(std::uint32_t));
+  return pixels;
+}
+
+void LibspngAlone(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_file(ctx, file);
+  auto pixels = FreshPixels();
+  const int r =
+      spng_decode_image(ctx, pixels.get(), std::size_t{kSide} * kSide * 4, SPNG_FMT_RGBA8, 0);
+  spng_ctx_free(ctx);
+  std::fclose(file);
+  if (r != 0) throw std::runtime_error(spng_strerror(r));
+  benchmark::DoNotOptimize(pixels.get());
+}
+
+void LibjpegAlone(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_RGBX;
+  jpeg_start_decompress(&info);
+  auto pixels = FreshPixels();
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[4];
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t y = std::min<std::size_t>(info.output_scanline + i, kSide - 1);
+      rows[i] = reinterpret_cast<JSAMPROW>(pixels.get() + y * kSide);
+    }
+    jpeg_read_scanlines(&info, rows, 4);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  std::fclose(file);
+  benchmark::DoNotOptimize(pixels.get());
+}
+
+void Ours(const std::string& path) {
+  struct NoPages final : loader::PageChooser {
+    std::optional<int> ChoosePage(const std::vector<loader::PageInfo>&,
+                                  const std::function<gfx::Bitmap(int, gfx::Size)>&) override {
+      return 0;
+    }
+  } chooser;
+  const std::optional<gfx::Bitmap> picture = loader::LoadPicture(path, chooser);
+  benchmark::DoNotOptimize(picture->Data());
+}
+
+void Qt(const std::string& path) {
+  QImageReader::setAllocationLimit(0);  // the default of 128 MB rejects these pictures
+  QImageReader reader(QString::fromStdString(path));
+  const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) throw std::runtime_error("QImageReader did not read the file");
+  benchmark::DoNotOptimize(image.constBits());
+}
+
+double Seconds(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One round per iteration: ours, the floor and Qt, in an order that turns with the round.
+void BM_Load(benchmark::State& state, const std::string Files::*which,
+             void (*floor)(const std::string&)) {
+  const std::string& path = Files::Get().*which;
+  std::vector<double> ours, floors, qt;
+  int round = 0;
+  for (auto _ : state) {
+    const std::function<void()> runs[] = {[&] { ours.push_back(Seconds([&] { Ours(path); })); },
+                                          [&] { floors.push_back(Seconds([&] { floor(path); })); },
+                                          [&] { qt.push_back(Seconds([&] { Qt(path); })); }};
+    for (int i = 0; i < 3; ++i) runs[(round + i) % 3]();
+    state.SetIterationTime(ours.back());
+    ++round;
+  }
+  state.counters["ours_ms"] = Median(ours) * 1e3;
+  state.counters["floor_ms"] = Median(floors) * 1e3;
+  state.counters["qt_ms"] = Median(qt) * 1e3;
+  state.counters["ours/floor"] = Median(ours) / Median(floors);
+  state.counters["ours/qt"] = Median(ours) / Median(qt);
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+}
+
+long StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string name;
+  long value = 0;
+  while (status >> name) {
+    if (name == field) {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return -1;
+}
+
+// One load in a fresh child: the growth of its peak resident memory over the load.
+void BM_PeakMemory(benchmark::State& state, const std::string Files::*which) {
+  const std::string& path = Files::Get().*which;
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the present size
+      const long before = StatusKilobytes("VmRSS:");
+      Ours(path);
+      const long grown = StatusKilobytes("VmHWM:") - before;
+      (void)!write(fds[1], &grown, sizeof grown);
+      _exit(0);
+    }
+    long grown = 0;
+    (void)!read(fds[0], &grown, sizeof grown);
+    waitpid(child, nullptr, 0);
+    const double picture = 4.0 * kSide * kSide / 1024;
+    state.counters["peak_growth_MB"] = grown / 1024.0;
+    state.counters["picture_MB"] = picture / 1024;
+    state.counters["peak/picture"] = grown / picture;
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+void Rounds(benchmark::internal::Benchmark* b) {
+  b->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_Load, png_rgb8, &Files::pngRgb, LibspngAlone)->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Load, png_grey8, &Files::pngGrey, LibspngAlone)->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_Load, jpeg_q90_420, &Files::jpeg, LibjpegAlone)->Apply(Rounds);
+BENCHMARK_CAPTURE(BM_PeakMemory, png_rgb8, &Files::pngRgb)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemory, png_grey8, &Files::pngGrey)->Iterations(1);
+BENCHMARK_CAPTURE(BM_PeakMemory, jpeg_q90_420, &Files::jpeg)->Iterations(1);
+
+}  // namespace
