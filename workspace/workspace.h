@@ -85,7 +85,6 @@ class Workspace : public WorkspaceState {
   // The canvases the commands draw with, on the pictures and with the tools of the state.
   gfx::Canvas& SrcCanvas() { return srcCanvas_; }
   gfx::DisplayCanvas& DisplayCanvas() { return displayCanvas_; }
-  gfx::Canvas& FrameCanvas() { return frameCanvas_; }
 
  private:
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
