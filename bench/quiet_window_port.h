@@ -19,7 +19,7 @@ class QuietWindowPort : public workspace::WindowPort {
  public:
   std::optional<std::string> openAnswer;
   int trackBar1 = 5;
-  gfx::Size image1Client{447, 434};
+  gfx::Size image1Client = workspace::kDesignedViewSize;
 
   std::optional<std::string> RunOpenPictureDialog() override {
     return std::exchange(openAnswer, {});

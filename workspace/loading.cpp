@@ -58,7 +58,7 @@ void Workspace::N2Click() {
   PicHeight = SrcBitmap.Height();
   ViewWidth = view.width;
   ViewHeight = view.height;
-  StepX = std::max(1, PicWidth / 500);
+  StepX = std::max(1, PicWidth / kSampleGridColumns);
   SampleCount = PicWidth / StepX;
   CopyPointerFrame();
   DisplayCopy = std::move(display);

@@ -22,6 +22,13 @@
 
 namespace workspace {
 
+// The main window's client area below the menu bar as designed, and the picture view's part of
+// it; the window may be enlarged later.
+inline constexpr gfx::Size kDesignedClientSize{617, 434};
+inline constexpr gfx::Size kDesignedViewSize{447, 434};
+// TrackBar1 runs from 0 to this; FrameSize is this fraction of the picture's height.
+inline constexpr int kTrackBarRange = 200;
+
 enum class Swatch { LineColour /* Label2 */, Background /* Label1 */ };
 enum class StatusLabel {
   TopBorder /* Label6 */,

@@ -1,5 +1,5 @@
 // What the loader's tests share: loading bytes held in memory, a page chooser that must not be
-// asked, and the error text a load ends with.
+// asked, the error text a load ends with, and the pixel comparison of all tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "gfx/bmp_source.h"
 #include "gfx/error.h"
 #include "loader/picture_loader.h"
+#include "tests/support/same_pixels.h"
 
 namespace loadertest {
 
@@ -56,9 +57,6 @@ inline loader::LoadLimits WithAvailableMemory(std::uint64_t bytes) {
   return limits;
 }
 
-inline bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-  if (a.Dimensions() != b.Dimensions()) return false;
-  return std::equal(a.Data(), a.Data() + a.PixelCount(), b.Data());
-}
+using testsupport::SamePixels;
 
 }  // namespace loadertest

@@ -23,7 +23,7 @@ class FakeWindowPort : public workspace::WindowPort {
   int trackBar1 = 5;
   int upDown1 = 1;
   int upDown2 = 5;
-  gfx::Size image1Client{447, 434};
+  gfx::Size image1Client = workspace::kDesignedViewSize;
 
   std::vector<std::string> saveSuggestions;
   std::vector<std::string> messages;
