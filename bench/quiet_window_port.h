@@ -44,6 +44,10 @@ class QuietWindowPort : public workspace::WindowPort {
   void PointerFrameChanged(const gfx::Bitmap&) override {}
   void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
   void SetLabelVisible(workspace::StatusLabel, bool) override {}
+  void AxesChanged(const workspace::AxesCalibration&) override {}
+  std::optional<std::string> RunExportDialog() override { return std::nullopt; }
+  void SetClipboardText(const std::string&) override {}
+  std::string DecimalSeparator() override { return "."; }
 };
 
 }  // namespace bench

@@ -1,5 +1,6 @@
-# Installs the build into a scratch prefix and checks that the program, its desktop entry and
-# its icon arrive where a desktop looks for them, and the PDF helper where the program finds it.
+# Installs the build into a scratch prefix and checks that the program, its desktop entry, icon,
+# AppStream description, manual page, copyright and changelog arrive where a desktop and a
+# Debian system look for them, and the PDF helper where the program finds it.
 #   cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> -P install_check.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${SCRATCH}"
@@ -8,7 +9,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(path bin/kelvara libexec/kelvara/kelvara-render-pdf share/applications/kelvara.desktop
-             share/icons/hicolor/scalable/apps/kelvara.svg)
+             share/icons/hicolor/scalable/apps/kelvara.svg
+             share/metainfo/org.kelvara.kelvara.metainfo.xml share/man/man1/kelvara.1.gz
+             share/doc/kelvara/copyright share/doc/kelvara/changelog.gz)
   if(NOT EXISTS "${SCRATCH}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -11,11 +11,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <algorithm>
 #include <iterator>
 
 #include "ui/anchor_layout.h"
+#include "ui/axes_window.h"
 #include "ui/control_colours.h"
 #include "ui/guarded_call.h"
 #include "ui/menu_keys.h"
@@ -125,6 +127,7 @@ TForm1::TForm1() : port_(*this) {
   BuildMenu();
   ConnectEntryPoints();
   SetTabOrderAndCursors();
+  AxesWindow1->ShowAxes(workspace_.Axes);
 
   move(kWindowPosition);
   resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
@@ -228,6 +231,9 @@ void TForm1::BuildControls() {
 
   Button5 = MakeButton(client, "Button5", "Help");
   layout->Place(Button5, {486, 402, 125, 21}, kRightBottom);
+
+  AxesWindow1 = new AxesWindow(*this);
+  EscapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
 }
 
 void TForm1::BuildMenu() {
@@ -242,14 +248,19 @@ void TForm1::BuildMenu() {
   N2 = addItem(N1, "N2", "Picture");
   Sc1 = addItem(N1, "Sc1", "Scan");
   Save1 = addItem(N1, "Save1", "Save");
+  ExportCsv1 = addItem(N1, "ExportCsv1", "Export CSV");
   Exit1 = addItem(N1, "Exit1", "Exit");
   Edit2 = addMenu("Edit2", "Edit");
   Grid1 = addItem(Edit2, "Grid1", "Map");
   Erase1 = addItem(Edit2, "Erase1", "Erase");
   Erase1->setShortcut(QKeySequence(Qt::Key_Delete));
   Scan1 = addItem(Edit2, "Scan1", "Scan");
+  Copy1 = addItem(Edit2, "Copy1", "Copy");
+  // The edit boxes claim Ctrl+C for themselves while they have the focus, as they should.
+  Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   Options1 = addMenu("Options1", "Options");
   Colordifference1 = addItem(Options1, "Colordifference1", "Color difference");
+  Axes1 = addItem(Options1, "Axes1", "Axes");
   Help1 = addMenu("Help1", "Help");
   Steps1 = addItem(Help1, "Steps1", "Steps");
   Steps1->setShortcut(QKeySequence(Qt::Key_F1));
@@ -277,6 +288,10 @@ void TForm1::ConnectEntryPoints() {
   connect(Steps1, &QAction::triggered, this, &TForm1::Steps1Click);
   connect(Button5, &QPushButton::clicked, this, &TForm1::Steps1Click);
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+  connect(ExportCsv1, &QAction::triggered, this, &TForm1::ExportCsv1Click);
+  connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
+  connect(Axes1, &QAction::triggered, this, &TForm1::Axes1Click);
+  connect(EscapeKey, &QShortcut::activated, this, &TForm1::EscapePress);
   mouseRouter_ = new MouseRouter(*this);
 }
 
@@ -350,6 +365,36 @@ void TForm1::Steps1Click() {
 
 void TForm1::About1Click() {
   RunShowingErrors(this, [this] { ShowMessage(this, QString::fromLatin1(kAboutText)); });
+}
+
+void TForm1::ExportCsv1Click() {
+  RunShowingErrors(this, [this] { workspace_.ExportCsv1Click(); });
+}
+
+void TForm1::Copy1Click() {
+  RunShowingErrors(this, [this] { workspace_.Copy1Click(); });
+}
+
+void TForm1::Axes1Click() { AxesWindow1->ShowBesideMainWindow(); }
+
+void TForm1::AxesPickClick(workspace::AxisRow row) {
+  RunShowingErrors(this, [&] { workspace_.AxesPickClick(row); });
+}
+
+void TForm1::AxesValueChange(workspace::AxisRow row, const std::string& text) {
+  RunShowingErrors(this, [&] { workspace_.AxesValueChange(row, text); });
+}
+
+void TForm1::AxesLogClick(workspace::Axis axis, bool logarithmic) {
+  RunShowingErrors(this, [&] { workspace_.AxesLogClick(axis, logarithmic); });
+}
+
+void TForm1::AxesWindowClose() {
+  RunShowingErrors(this, [this] { workspace_.AxesDisarm(); });
+}
+
+void TForm1::EscapePress() {
+  RunShowingErrors(this, [this] { workspace_.AxesDisarm(); });
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
 
 #include "ui/qt_window_port.h"
 #include "workspace/workspace.h"
@@ -21,10 +22,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QShortcut;
 class QSlider;
 
 namespace ui {
 
+class AxesWindow;
 class MenuKeyFilter;
 class MouseRouter;
 class PictureView;
@@ -54,6 +57,15 @@ class TForm1 : public QMainWindow {
   void Colordifference1Click();
   void Steps1Click();
   void About1Click();
+  void ExportCsv1Click();
+  void Copy1Click();
+  void Axes1Click();
+  // The Axes window's rows, check boxes and closing, and Esc in either window.
+  void AxesPickClick(workspace::AxisRow row);
+  void AxesValueChange(workspace::AxisRow row, const std::string& text);
+  void AxesLogClick(workspace::Axis axis, bool logarithmic);
+  void AxesWindowClose();
+  void EscapePress();
 
   // Shows the hourglass as the window's own cursor, or takes it away again.
   void SetBusyCursor(bool busy);
@@ -80,19 +92,25 @@ class TForm1 : public QMainWindow {
   UpDown* UpDown2;
   QLabel* Label5;
   QPushButton* Button5;
+  // The Axes window, hidden until Options > Axes.
+  AxesWindow* AxesWindow1;
+  QShortcut* EscapeKey;
 
   // The main menu.
   QMenu* N1;
   QAction* N2;
   QAction* Sc1;
   QAction* Save1;
+  QAction* ExportCsv1;
   QAction* Exit1;
   QMenu* Edit2;
   QAction* Grid1;
   QAction* Erase1;
   QAction* Scan1;
+  QAction* Copy1;
   QMenu* Options1;
   QAction* Colordifference1;
+  QAction* Axes1;
   QMenu* Help1;
   QAction* Steps1;
   QAction* About1;

@@ -17,6 +17,7 @@
 #include <exception>
 #include <span>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -139,6 +140,32 @@ void PictureView::paintEvent(QPaintEvent* event) {
     return;
   }
   painter.drawImage(exposed.topLeft(), viewImage_, exposed);
+  PaintMarks(painter);
+}
+
+void PictureView::SetMarks(std::vector<Mark> marks) {
+  if (marks == marks_) return;
+  marks_ = std::move(marks);
+  update();
+}
+
+void PictureView::PaintMarks(QPainter& painter) const {
+  if (marks_.empty() || shownSize_.width <= 0 || shownSize_.height <= 0) return;
+  constexpr double arm = 5;
+  const double sx = static_cast<double>(width()) / shownSize_.width;
+  const double sy = static_cast<double>(height()) / shownSize_.height;
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const Mark& mark : marks_) {
+    const QPointF c((mark.pixel.x + 0.5) * sx, (mark.pixel.y + 0.5) * sy);
+    const QLineF lines[] = {{c.x() - arm, c.y(), c.x() + arm, c.y()},
+                            {c.x(), c.y() - arm, c.x(), c.y() + arm}};
+    // A light halo under a red cross keeps it visible on dark ink and on light paper alike.
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawLines(lines, 2);
+    painter.setPen(QPen(Qt::red, 1));
+    painter.drawLines(lines, 2);
+    painter.drawText(c + QPointF(arm + 2, -arm), mark.name);
+  }
 }
 
 void PictureView::resizeEvent(QResizeEvent* event) {

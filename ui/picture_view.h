@@ -5,15 +5,20 @@
 // be replaced first. It keeps a view-sized image of the picture and, when told which rectangles
 // of the picture changed, recomputes only the view pixels they cover, so repainting costs in
 // proportion to the view and not to the picture. Reduction combines dropped pixels by AND, so
-// thin dark lines and coloured overlays stay visible; enlargement repeats pixels. It handles no
-// mouse or key events itself.
+// thin dark lines and coloured overlays stay visible; enlargement repeats pixels. Marks (the
+// axes' picked points) are drawn by the view over the picture as small named crosses, so they
+// never enter the bitmap and survive whatever is drawn there. It handles no mouse or key events
+// itself.
 #pragma once
 
 #include <QImage>
+#include <QPainter>
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/copy_on_write_bitmap.h"
@@ -38,6 +43,14 @@ class PictureView : public QWidget {
   }
   // These rectangles (picture coordinates) of the shown picture changed.
   void PictureChanged(std::span<const gfx::Rect> changed);
+  // A cross on the centre of a picture pixel, with a name beside it.
+  struct Mark {
+    gfx::Point pixel;
+    QString name;
+    friend bool operator==(const Mark&, const Mark&) = default;
+  };
+  void SetMarks(std::vector<Mark> marks);
+  const std::vector<Mark>& Marks() const { return marks_; }
   // The view-sized image being shown (for tests).
   const QImage& ViewImage() const { return viewImage_; }
 
@@ -54,6 +67,7 @@ class PictureView : public QWidget {
   void RecomputeAll();
   // Copies view pixels `r` of stretched_ into viewImage_ as opaque RGB32.
   void ConvertToViewImage(const gfx::Rect& r);
+  void PaintMarks(QPainter& painter) const;
 
   std::variant<const gfx::Bitmap*, const gfx::CopyOnWriteBitmap*> picture_;
   // The picture's size when the view was last recomputed whole.
@@ -61,6 +75,7 @@ class PictureView : public QWidget {
   // The view-sized stretch of the picture, in the graphics layer's colour layout.
   gfx::Bitmap stretched_;
   QImage viewImage_;
+  std::vector<Mark> marks_;
 };
 
 }  // namespace ui

@@ -1,10 +1,17 @@
 // The window port on the main window's controls.
 #include "ui/qt_window_port.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QSlider>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/Un1Kelvara.h"
+#include "ui/axes_window.h"
 #include "ui/control_colours.h"
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
@@ -85,5 +92,23 @@ void QtWindowPort::SetLabelVisible(workspace::StatusLabel which, bool visible) {
       break;
   }
 }
+
+void QtWindowPort::AxesChanged(const workspace::AxesCalibration& axes) {
+  form_.AxesWindow1->ShowAxes(axes);
+  std::vector<PictureView::Mark> marks;
+  for (const workspace::AxisRow row : workspace::kAxisRows) {
+    if (axes[row].Position)
+      marks.push_back({*axes[row].Position, QString::fromLatin1(workspace::AxisRowName(row))});
+  }
+  form_.Image1->SetMarks(std::move(marks));
+}
+
+std::optional<std::string> QtWindowPort::RunExportDialog() { return ui::RunExportDialog(&form_); }
+
+void QtWindowPort::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::string QtWindowPort::DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
 }  // namespace ui

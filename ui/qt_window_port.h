@@ -33,6 +33,10 @@ class QtWindowPort : public workspace::WindowPort {
   void PointerFrameChanged(const gfx::Bitmap& frame) override;
   void SetSwatchColour(workspace::Swatch which, gfx::Colour colour) override;
   void SetLabelVisible(workspace::StatusLabel which, bool visible) override;
+  void AxesChanged(const workspace::AxesCalibration& axes) override;
+  std::optional<std::string> RunExportDialog() override;
+  void SetClipboardText(const std::string& text) override;
+  std::string DecimalSeparator() override;
 
  private:
   TForm1& form_;

@@ -4,6 +4,7 @@
 //
 // The colour is read from the frame's own picture, so after a reduction it need not be a pixel
 // of SrcBitmap, and a release outside the frame reads the invalid colour (all channels 255).
+// While an axis Pick is armed, the left release picks the axis point instead (axes_pick.cpp).
 #include <cstdint>
 
 #include "workspace/picture_point.h"
@@ -13,6 +14,10 @@ namespace workspace {
 
 void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, int Y) {
   if (button == MouseButton::Middle) return;
+  if (button == MouseButton::Left && Axes.Armed) {
+    PickAxisPoint(X, Y);
+    return;
+  }
   const gfx::Colour c = FramePicture.Pixel(X, Y);
   const int r = gfx::RedOf(c);
   const int g = gfx::GreenOf(c);

@@ -70,9 +70,15 @@ void Workspace::N2Click() {
   BottomLastX = 0;
   PictureLoaded = true;
   MapMode = false;
+  // The next page of a diagram usually has the same axes: the values and log flags stay, the
+  // positions belong to the old picture.
+  for (AxisPoint& point : Axes.Points) point.Position.reset();
+  Axes.Armed.reset();
+  ScannedSinceLoad = false;
 
   port_.PictureViewReplaced(DisplayCopy);
   port_.PointerFrameChanged(FramePicture);
+  port_.AxesChanged(Axes);
 }
 
 }  // namespace workspace

@@ -26,6 +26,8 @@ void Workspace::CopyPointerFrame() {
 }
 
 void Workspace::Image1MouseUp(MouseButton button, ShiftState /*shift*/, int X, int Y) {
+  // A left release off the pointer frame ends an armed axis Pick without picking.
+  if (button == MouseButton::Left) AxesDisarm();
   if (button != MouseButton::Right) return;
   const std::optional<gfx::Point> point = PicturePoint(X, Y);
   if (!point) return;

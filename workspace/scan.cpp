@@ -76,6 +76,7 @@ void Workspace::Scan1Click() {
   displayCanvas_.SetPenColour(gfx::clLime);
   for (int i = 1; i < SampleCount; ++i)
     displayCanvas_.LineTo(i * StepX, CurveRow(PicHeight, Values[static_cast<std::size_t>(i)]));
+  ScannedSinceLoad = true;
   port_.SetLabelVisible(StatusLabel::ReadyToSave, true);
   ReportDisplayChanges();
 }

@@ -17,6 +17,7 @@
 #include "gfx/colour.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "workspace/axes.h"
 #include "workspace/display_picture.h"
 
 namespace workspace {
@@ -64,6 +65,16 @@ class WindowPort {
   // Sets a swatch's background colour and repaints it at once. The value may be kInvalidColour.
   virtual void SetSwatchColour(Swatch which, gfx::Colour colour) = 0;
   virtual void SetLabelVisible(StatusLabel which, bool visible) = 0;
+
+  // The axes calibration changed (a pick armed or made, a value or flag, a load): the Axes
+  // window and the crosses on the picture view must show `axes`.
+  virtual void AxesChanged(const AxesCalibration& axes) = 0;
+  // The export dialog: the full path chosen (it has asked before replacing a file), or nothing.
+  virtual std::optional<std::string> RunExportDialog() = 0;
+  // Puts UTF-8 `text` on the clipboard.
+  virtual void SetClipboardText(const std::string& text) = 0;
+  // The decimal separator of the desktop's language.
+  virtual std::string DecimalSeparator() = 0;
 };
 
 }  // namespace workspace

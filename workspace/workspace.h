@@ -9,11 +9,13 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "workspace/sample_table.h"
 #include "workspace/window_port.h"
 #include "workspace/workspace_state.h"
 
@@ -52,6 +54,19 @@ class Workspace : public WorkspaceState {
   void Scan1Click();
   // Save: writes the page file and advances the page number.
   void Save1Click();
+  // Export CSV: writes the samples as a table, in the axes' units when they are calibrated.
+  void ExportCsv1Click();
+  // Copy: puts the same table on the clipboard, tab-separated, with the desktop's decimal
+  // separator.
+  void Copy1Click();
+
+  // The Axes window's commands. A row's Pick arms it (or disarms it when it is armed already);
+  // the next left release in the pointer frame then picks its position.
+  void AxesPickClick(AxisRow row);
+  void AxesValueChange(AxisRow row, const std::string& text);
+  void AxesLogClick(Axis axis, bool logarithmic);
+  // Esc, or the Axes window closed: no Pick stays armed.
+  void AxesDisarm();
 
   // Fills Values[1] ... Values[SampleCount - 1].
   void ScanAllColumns();
@@ -81,6 +96,10 @@ class Workspace : public WorkspaceState {
   // Tells the port which rectangles of the display copy changed since the last report, and
   // `alsoChanged`.
   void ReportDisplayChanges(std::span<const gfx::Rect> alsoChanged = {});
+  // The samples as a table for Export CSV and Copy, or nothing after showing why not.
+  std::optional<std::string> SamplesAsTable(const TableFormat& format);
+  // The pointer frame pixel (X, Y) picks the armed axis row's position; see axes_pick.cpp.
+  void PickAxisPoint(int X, int Y);
 
   WindowPort& port_;
   // What loads check against: a setting of the window's surroundings, not workspace state.

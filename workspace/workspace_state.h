@@ -16,6 +16,7 @@
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
 #include "scan/Scangr.h"
+#include "workspace/axes.h"
 #include "workspace/display_picture.h"
 
 namespace workspace {
@@ -51,6 +52,10 @@ struct WorkspaceState {
   std::vector<int> BottomBorder;
   bool BottomDefined = false;
   bool TopDefined = false;
+  // The axes calibration; a load clears its positions and keeps its values and log flags.
+  AxesCalibration Axes;
+  // A scan has run since the last load, so Values belong to the picture shown.
+  bool ScannedSinceLoad = false;
 
   // The pictures of the two views.
   DisplayPicture DisplayCopy;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -135,6 +136,42 @@ void DrivenWorkspace::MapBand(const Band& band) {
   const workspace::ShiftState shift{.shift = true};
   for (const gfx::Point& p : band.bottom)
     ws_.Image1MouseDown(workspace::MouseButton::Left, shift, p.x, p.y);
+}
+
+void DrivenWorkspace::PickAxisPoint(workspace::AxisRow row, gfx::Point pixel,
+                                    const std::string& value) {
+  PlacePointer(pixel);
+  const int side = ws_.FrameSize();
+  const gfx::Point corner = ws_.PointerPos;
+  // The frame pixel along one axis whose picture pixel lies nearest to `target`.
+  const auto framePixel = [side](int cornerIndex, int target) {
+    int best = 0;
+    for (int f = 1; f < workspace::kFrameSide; ++f) {
+      const int shown = cornerIndex + f * side / workspace::kFrameSide;
+      const int bestShown = cornerIndex + best * side / workspace::kFrameSide;
+      if (std::abs(shown - target) < std::abs(bestShown - target)) best = f;
+    }
+    return best;
+  };
+  ws_.AxesPickClick(row);
+  ws_.Image2MouseUp(workspace::MouseButton::Left, {}, framePixel(corner.x, pixel.x),
+                    framePixel(corner.y, pixel.y));
+  ws_.AxesValueChange(row, value);
+}
+
+void DrivenWorkspace::SetLogarithmic(bool x, bool y) {
+  ws_.AxesLogClick(workspace::Axis::X, x);
+  ws_.AxesLogClick(workspace::Axis::Y, y);
+}
+
+std::string DrivenWorkspace::CopiedTable() {
+  port_.messages.clear();
+  port_.clipboard.reset();
+  port_.decimalSeparator = ".";
+  ws_.Copy1Click();
+  if (!port_.messages.empty()) throw std::runtime_error("Copy refused: " + port_.messages[0]);
+  if (!port_.clipboard) throw std::runtime_error("Copy put nothing on the clipboard");
+  return *port_.clipboard;
 }
 
 double DrivenWorkspace::Scan() {

@@ -47,6 +47,18 @@ class DrivenWorkspace {
   // New Map, then the top border's points, then the bottom border's.
   void MapBand(const Band& band);
 
+  // Picks the axis point of `row` at picture pixel `pixel` the way a user does: the pointer square
+  // centred on it, Pick, a left click on the frame pixel that shows it (or the nearest one that
+  // shows a pixel when the square is reduced), and `value` typed.
+  void PickAxisPoint(workspace::AxisRow row, gfx::Point pixel, const std::string& value);
+
+  // The Axes window's two "Logarithmic" check boxes.
+  void SetLogarithmic(bool x, bool y);
+
+  // Edit > Copy with a full stop as the decimal separator; returns the clipboard's text. Throws
+  // std::runtime_error with the message when the command refuses.
+  std::string CopiedTable();
+
   // Scan; returns the command's wall-clock time in seconds. Throws std::runtime_error with the
   // message when the scan refuses to run.
   double Scan();

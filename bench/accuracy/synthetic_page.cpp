@@ -9,6 +9,7 @@
 #include <numbers>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "bench/accuracy/stroke.h"
 
@@ -19,7 +20,8 @@ namespace {
 // Defined a little beyond 0 ... 1 so that a rotated page still has the curve in every column.
 class CurveFunction {
  public:
-  CurveFunction(CurveShape shape, unsigned seed) : shape_(shape) {
+  CurveFunction(CurveShape shape, unsigned seed, std::function<double(double)> custom = {})
+      : shape_(shape), custom_(std::move(custom)) {
     if (shape != CurveShape::Series) return;
     // A random walk through 45 points, like readings taken at regular intervals.
     std::mt19937 random(seed);
@@ -40,6 +42,8 @@ class CurveFunction {
       case CurveShape::Step:
         // Levels that fall between rows, so that the flat parts are no easier than the rest.
         return 0.7203 - 0.4417 / (1.0 + std::exp(-(u - 0.5) / 0.0015));
+      case CurveShape::Custom:
+        return custom_(u);
       case CurveShape::Series:
         break;
     }
@@ -54,13 +58,14 @@ class CurveFunction {
  private:
   static constexpr int kKnots = 45;
   CurveShape shape_;
+  std::function<double(double)> custom_;
   std::array<double, kKnots> knots_{};
 };
 
 // The curve's centre line in page pixels, sampled every quarter pixel across the page and a
 // margin on either side.
 std::vector<Vec2> CurvePolyline(const PageDesign& design) {
-  const CurveFunction f(design.shape, design.seed);
+  const CurveFunction f(design.shape, design.seed, design.customCurve);
   const double w = design.width;
   const double h = design.height;
   std::vector<Vec2> points;
@@ -177,6 +182,8 @@ std::string ShapeName(CurveShape shape) {
       return "step";
     case CurveShape::Series:
       return "series";
+    case CurveShape::Custom:
+      return "function";
   }
   return "?";
 }

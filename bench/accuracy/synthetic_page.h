@@ -8,6 +8,7 @@
 // 1 - centreRow[x] / height.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,11 @@
 namespace accuracy {
 
 enum class CurveShape {
-  Sine,   // one and a half periods of a sine
-  Decay,  // an exponential decay
-  Step,   // a steep logistic step in the middle of the page
-  Series  // a measured-looking series: straight segments through jittery points
+  Sine,    // one and a half periods of a sine
+  Decay,   // an exponential decay
+  Step,    // a steep logistic step in the middle of the page
+  Series,  // a measured-looking series: straight segments through jittery points
+  Custom   // PageDesign::customCurve
 };
 
 inline constexpr gfx::Colour kOffWhitePaper = gfx::MakeColour(242, 236, 220);
@@ -40,6 +42,9 @@ struct PageDesign {
   bool crossingCurve = false;  // a straight red line across the page that crosses the curve
   double rotationDegrees = 0.0;
   unsigned seed = 1;
+  // For CurveShape::Custom: the curve's row as a fraction of the height from the top, over the
+  // fraction of the width, defined a little beyond 0 ... 1 (for a rotated page).
+  std::function<double(double)> customCurve = {};
 };
 
 struct SyntheticPage {

@@ -39,6 +39,12 @@ class FakeWindowPort : public workspace::WindowPort {
   const gfx::Bitmap* pointerFrameShows = nullptr;
   std::vector<std::pair<workspace::Swatch, gfx::Colour>> swatches;
   bool label6 = false, label7 = false, label3 = false;
+  std::deque<std::optional<std::string>> exportAnswers;
+  int exportDialogRuns = 0;
+  std::optional<std::string> clipboard;
+  std::string decimalSeparator = ".";
+  int axesChanges = 0;
+  workspace::AxesCalibration shownAxes;  // as last reported
 
   std::optional<std::string> RunOpenPictureDialog() override {
     ++openDialogRuns;
@@ -95,6 +101,16 @@ class FakeWindowPort : public workspace::WindowPort {
         break;
     }
   }
+  void AxesChanged(const workspace::AxesCalibration& axes) override {
+    ++axesChanges;
+    shownAxes = axes;
+  }
+  std::optional<std::string> RunExportDialog() override {
+    ++exportDialogRuns;
+    return Next(exportAnswers);
+  }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  std::string DecimalSeparator() override { return decimalSeparator; }
 
  private:
   template <typename T>

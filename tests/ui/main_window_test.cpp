@@ -299,7 +299,8 @@ void MainWindowTest::labelsShowTheirWholeText() {
   // short, at the start or after the anchors have moved it: every label, button and the group
   // box holds its text and lies inside its parent.
   const auto check = [this] {
-    const QList<QLabel*> labels = Form().findChildren<QLabel*>();
+    // The main window's own labels, not those of the Axes window beside it.
+    const QList<QLabel*> labels = Form().centralWidget()->findChildren<QLabel*>();
     QCOMPARE(labels.size(), qsizetype{7});
     for (const QLabel* label : labels) {
       QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
@@ -359,13 +360,20 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
   const Menu expected[] = {
       {"N1",
        "File",
-       {{"N2", "Picture", {}}, {"Sc1", "Scan", {}}, {"Save1", "Save", {}}, {"Exit1", "Exit", {}}}},
+       {{"N2", "Picture", {}},
+        {"Sc1", "Scan", {}},
+        {"Save1", "Save", {}},
+        {"ExportCsv1", "Export CSV", {}},
+        {"Exit1", "Exit", {}}}},
       {"Edit2",
        "Edit",
        {{"Grid1", "Map", {}},
         {"Erase1", "Erase", QKeySequence(Qt::Key_Delete)},
-        {"Scan1", "Scan", {}}}},
-      {"Options1", "Options", {{"Colordifference1", "Color difference", {}}}},
+        {"Scan1", "Scan", {}},
+        {"Copy1", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}},
+      {"Options1",
+       "Options",
+       {{"Colordifference1", "Color difference", {}}, {"Axes1", "Axes", {}}}},
       {"Help1", "Help", {{"Steps1", "Steps", QKeySequence(Qt::Key_F1)}, {"About1", "About", {}}}},
   };
   const QList<QAction*> bar = Form().menuBar()->actions();

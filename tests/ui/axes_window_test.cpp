@@ -1,0 +1,511 @@
+// The Axes window and the table exports in the real window under the offscreen platform: the
+// axes calibrated by clicks in the pointer frame, a scan, Export CSV through its dialog and Copy
+// by Ctrl+C, with the file and the clipboard compared to what a headless workspace computes for
+// the same clicks; the keys that belong to the Axes window's fields and to the edit boxes; the
+// crosses the picture view draws; and what disarms a Pick.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "gfx/colour.h"
+#include "modal_answerer.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/fake_window_port.h"
+#include "ui/Un1Kelvara.h"
+#include "ui/axes_window.h"
+#include "ui/picture_view.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+using uitest::ModalAnswerer;
+using workspace::AxisRow;
+using workspace::MouseButton;
+using workspace::ShiftState;
+
+// A 600 x 400 page: white paper, a black wave 3 rows thick.
+int WaveRow(int x) { return 120 + static_cast<int>(std::lround(60.0 * std::sin(x / 70.0))); }
+
+gfx::Bitmap WavePage() {
+  gfx::Bitmap page(600, 400, gfx::clWhite);
+  for (int x = 0; x < 600; ++x)
+    for (int t = 0; t < 3; ++t) page.SetPixel(x, WaveRow(x) + t, gfx::clBlack);
+  return page;
+}
+
+// One calibration row: where the pointer square goes (a right release in the view), the frame
+// pixel then clicked, and the value typed.
+struct RowClicks {
+  AxisRow row;
+  QPoint pointer;
+  QPoint frame;
+  const char* value;
+};
+const RowClicks kRows[] = {
+    {AxisRow::X1, {30, 400}, {64, 64}, "0"},
+    {AxisRow::X2, {420, 402}, {10, 100}, "6,5"},
+    {AxisRow::Y1, {20, 395}, {127, 0}, "1"},
+    {AxisRow::Y2, {25, 20}, {70, 3}, "1e3"},
+};
+// The view points of the borders: the top border above the wave, the bottom border below it.
+const QPoint kTop[] = {{10, 30}, {446, 30}};
+const QPoint kBottom[] = {{10, 260}, {446, 260}};
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<QPoint> PixelOf(const QImage& image, QRgb colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) return QPoint(x, y);
+  return std::nullopt;
+}
+
+template <class Picture>
+bool HasColour(const Picture& picture, gfx::Colour colour) {
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      if (picture.Pixel(x, y) == colour) return true;
+  return false;
+}
+
+}  // namespace
+
+class AxesWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void calibratedExportAndCopyEqualTheHeadlessWorkspace();
+  void exportAsksBeforeReplacingAFile();
+  void exportAndCopySayWhatIsMissing();
+  void keysInTheAxesWindowAreItsFields();
+  void ctrlCInTheEditBoxesCopiesTheirText();
+  void escCloseAndLoadDisarm();
+  void crossesAreDrawnByTheViewOnly();
+
+ private:
+  ui::TForm1& Form() { return *form_; }
+  workspace::Workspace& Work() { return form_->Work(); }
+  ui::AxesWindow& Axes() { return *form_->AxesWindow1; }
+  QString WritePicture(const QString& name, const gfx::Bitmap& picture);
+  void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void LoadPicture(const QString& path);
+  // Opens `menu` on the menu bar and clicks `item` in it.
+  void ChooseFromMenu(QMenu* menu, QAction* item);
+  void OpenAxesWindow();
+  void ActivateForm();
+  void ActivateAxes();
+  // Types `text` into `edit` after clicking into it, replacing what it held.
+  void Type(QLineEdit* edit, const QString& text);
+  // The pointer placed and the row picked in the frame, as the user does it.
+  void PickRow(const RowClicks& clicks);
+  // Colours, a map and a scan in the real window.
+  void PickColoursMapAndScan();
+
+  std::unique_ptr<ui::TForm1> form_;
+  QTemporaryDir dir_;
+};
+
+void AxesWindowTest::init() {
+  QVERIFY(dir_.isValid());
+  // The desktop's language decides the clipboard's decimal separator, and nothing else.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  form_ = std::make_unique<ui::TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void AxesWindowTest::cleanup() {
+  form_.reset();
+  QLocale::setDefault(QLocale::c());
+}
+
+QString AxesWindowTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
+  const QString path = dir_.filePath(name);
+  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
+                              testsupport::EncodeBmp24(picture));
+  return path;
+}
+
+void AxesWindowTest::Click(QWidget* target, QPoint at, Qt::MouseButton button,
+                           Qt::KeyboardModifiers modifiers) {
+  QWidget* window = target->window();
+  const QPoint point = target->mapTo(window, at);
+  QTest::mousePress(window->windowHandle(), button, modifiers, point);
+  QTest::mouseRelease(window->windowHandle(), button, modifiers, point);
+}
+
+void AxesWindowTest::LoadPicture(const QString& path) {
+  ModalAnswerer answerer;
+  answerer.fileAnswers = {path};
+  Click(Form().Button1, Form().Button1->rect().center());
+  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+  QVERIFY(answerer.boxes.empty());
+  ActivateForm();
+}
+
+void AxesWindowTest::ChooseFromMenu(QMenu* menu, QAction* item) {
+  QMenuBar* bar = Form().menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+  QTRY_VERIFY(menu->isVisible() && menu->windowHandle() != nullptr);
+  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void AxesWindowTest::OpenAxesWindow() {
+  ChooseFromMenu(Form().Options1, Form().Axes1);
+  QTRY_VERIFY(Axes().isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(&Axes()));
+}
+
+void AxesWindowTest::ActivateForm() {
+  Form().activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+}
+
+void AxesWindowTest::ActivateAxes() {
+  Axes().activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &Axes());
+}
+
+void AxesWindowTest::Type(QLineEdit* edit, const QString& text) {
+  // The offscreen platform activates no window on a click, as a desktop would.
+  edit->window()->activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), edit->window());
+  Click(edit, edit->rect().center());
+  QTRY_COMPARE(QApplication::focusWidget(), edit);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, text);
+}
+
+void AxesWindowTest::PickRow(const RowClicks& clicks) {
+  const auto i = static_cast<std::size_t>(clicks.row);
+  Click(Form().Image1, clicks.pointer, Qt::RightButton);
+  Click(Axes().PickButtons[i], Axes().PickButtons[i]->rect().center());
+  QVERIFY(Axes().PickButtons[i]->isChecked());
+  Click(Form().Image2, clicks.frame);
+  QVERIFY(!Axes().PickButtons[i]->isChecked());
+}
+
+void AxesWindowTest::PickColoursMapAndScan() {
+  ui::TForm1& f = Form();
+  Click(f.Image1, {224, 66}, Qt::RightButton);  // rows 60 to 69 of column 300: the crest
+  const std::optional<QPoint> line = PixelOf(f.Image2->ViewImage(), qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = PixelOf(f.Image2->ViewImage(), qRgb(255, 255, 255));
+  QVERIFY(line && paper);
+  Click(f.Image2, *line);
+  Click(f.Image2, *paper, Qt::RightButton);
+  Click(f.Button2, f.Button2->rect().center());
+  for (const QPoint p : kTop) Click(f.Image1, p);
+  for (const QPoint p : kBottom) Click(f.Image1, p, Qt::LeftButton, Qt::ShiftModifier);
+  ModalAnswerer answerer;
+  Click(f.Button3, f.Button3->rect().center());
+  QVERIFY(answerer.boxes.empty());
+  QVERIFY(f.Label3->isVisible());
+}
+
+void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
+  ui::TForm1& f = Form();
+  const QString picture = WritePicture("wave.bmp", WavePage());
+  LoadPicture(picture);
+  OpenAxesWindow();
+  QCOMPARE(Axes().windowTitle(), QStringLiteral("Axes"));
+  QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 has no position"));
+
+  PickRow(kRows[0]);
+  // Frame pixel (64, 64) of the 10-pixel square stands for its pixel (5, 5).
+  const gfx::Point x1{30 * 600 / 447 + 5, 400 * 400 / 434 + 5};
+  QCOMPARE(Work().Axes[AxisRow::X1].Position, std::optional<gfx::Point>(x1));
+  QCOMPARE(Axes().PositionLabels[0]->text(), QStringLiteral("%1, %2").arg(x1.x).arg(x1.y));
+  QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 has no value"));
+  Type(Axes().ValueEdits[0], QStringLiteral("zero"));
+  QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 is not a number"));
+  for (const RowClicks& clicks : kRows) {
+    if (clicks.row != AxisRow::X1) PickRow(clicks);
+    Type(Axes().ValueEdits[static_cast<std::size_t>(clicks.row)],
+         QString::fromLatin1(clicks.value));
+  }
+  Click(Axes().LogYBox, {6, Axes().LogYBox->height() / 2});  // on the box itself
+  QVERIFY(Work().Axes.LogY && !Work().Axes.LogX);
+  QCOMPARE(Axes().FailureLabel->text(), QString());
+  QCOMPARE(Work().Axes[AxisRow::X2].Value, std::string("6,5"));
+  // A pick changes no colour: the line colour is still the one at start.
+  QVERIFY(Work().NoColors);
+
+  ActivateForm();
+  PickColoursMapAndScan();
+
+  const QString exported = dir_.filePath("wave.csv");
+  {
+    ModalAnswerer answerer;
+    answerer.fileAnswers = {dir_.filePath("wave")};  // the dialog adds the suffix
+    ChooseFromMenu(f.N1, f.ExportCsv1);
+    QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+    const uitest::SeenFileDialog& seen = answerer.fileDialogs[0];
+    QCOMPARE(seen.title, QStringLiteral("Export as CSV"));
+    QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("CSV files (*.csv)")});
+    QCOMPARE(seen.defaultSuffix, QStringLiteral("csv"));
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
+    QVERIFY(!seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
+    QVERIFY(answerer.boxes.empty());
+  }
+  ActivateForm();
+  f.TrackBar1->setFocus();
+  QTest::keyClick(f.TrackBar1, Qt::Key_C, Qt::ControlModifier);
+
+  // The same clicks on a headless workspace whose desktop uses the decimal comma.
+  testsupport::FakeWindowPort port;
+  port.decimalSeparator = ",";
+  port.openAnswers = {QFile::encodeName(picture).toStdString()};
+  const std::string headless = QFile::encodeName(dir_.filePath("headless.csv")).toStdString();
+  port.exportAnswers = {headless};
+  workspace::Workspace ws(port);
+  ws.N2Click();
+  for (const RowClicks& clicks : kRows) {
+    ws.Image1MouseUp(MouseButton::Right, {}, clicks.pointer.x(), clicks.pointer.y());
+    ws.AxesPickClick(clicks.row);
+    ws.Image2MouseUp(MouseButton::Left, {}, clicks.frame.x(), clicks.frame.y());
+    ws.AxesValueChange(clicks.row, clicks.value);
+  }
+  ws.AxesLogClick(workspace::Axis::Y, true);
+  QVERIFY(ws.Axes == Work().Axes);
+  ws.Image1MouseUp(MouseButton::Right, {}, 224, 66);
+  const std::optional<QPoint> line = PixelOf(f.Image2->ViewImage(), qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = PixelOf(f.Image2->ViewImage(), qRgb(255, 255, 255));
+  ws.Image2MouseUp(MouseButton::Left, {}, line->x(), line->y());
+  ws.Image2MouseUp(MouseButton::Right, {}, paper->x(), paper->y());
+  ws.Grid1Click();
+  for (const QPoint p : kTop) ws.Image1MouseDown(MouseButton::Left, {}, p.x(), p.y());
+  for (const QPoint p : kBottom)
+    ws.Image1MouseDown(MouseButton::Left, {true, false, false}, p.x(), p.y());
+  ws.Scan1Click();
+  ws.ExportCsv1Click();
+  ws.Copy1Click();
+  QVERIFY(port.messages.empty());
+
+  const QByteArray written = FileBytes(exported);
+  QVERIFY(written.startsWith("x,y\n"));
+  QVERIFY(written.count('\n') > 500);
+  QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
+  QVERIFY(port.clipboard.has_value());
+  QVERIFY(port.clipboard->find(',') != std::string::npos);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(*port.clipboard));
+}
+
+void AxesWindowTest::exportAsksBeforeReplacingAFile() {
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  PickColoursMapAndScan();
+  const QString path = dir_.filePath("old.csv");
+  {
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  const auto exportAnswering = [&](QMessageBox::StandardButton answer) {
+    ModalAnswerer answerer;
+    answerer.fileAnswers = {path};
+    // The question comes up inside the dialog's own accept, while the first answerer is still
+    // busy with the dialog, so a second one answers it.
+    std::unique_ptr<ModalAnswerer> question;
+    answerer.onFileDialog = [&](QFileDialog&) {
+      question = std::make_unique<ModalAnswerer>();
+      question->onBox = [answer](QMessageBox& box) {
+        if (QAbstractButton* button = box.button(answer)) button->click();
+      };
+    };
+    Form().ExportCsv1->trigger();
+    QVERIFY(question != nullptr);
+    QCOMPARE(question->boxes.size(), std::size_t{1});
+    QVERIFY(question->boxes[0].text.contains(QStringLiteral("already exists")));
+    QVERIFY(answerer.boxes.empty());
+    ActivateForm();
+  };
+  exportAnswering(QMessageBox::No);
+  QCOMPARE(FileBytes(path), QByteArray("old"));
+  exportAnswering(QMessageBox::Yes);
+  QVERIFY(FileBytes(path).startsWith("column,row\n"));
+}
+
+void AxesWindowTest::exportAndCopySayWhatIsMissing() {
+  ui::TForm1& f = Form();
+  const auto shows = [&](QAction* command, const QString& text) {
+    ModalAnswerer answerer;
+    command->trigger();
+    QCOMPARE(answerer.fileDialogs.size(), std::size_t{0});
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QCOMPARE(answerer.boxes[0].text, text);
+    QCOMPARE(answerer.boxes[0].icon, QMessageBox::NoIcon);
+    ActivateForm();
+  };
+  shows(f.ExportCsv1, QStringLiteral("Scan the curve first"));
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  PickColoursMapAndScan();
+  OpenAxesWindow();
+  Type(Axes().ValueEdits[3], QStringLiteral("10"));
+  ActivateForm();
+  shows(f.ExportCsv1, QStringLiteral("Axes: x1 has no position"));
+  shows(f.Copy1, QStringLiteral("Axes: x1 has no position"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+  // A file that cannot be written is reported in the error box.
+  Type(Axes().ValueEdits[3], QString());
+  ActivateForm();
+  ModalAnswerer answerer;
+  const QString missing = dir_.filePath("missing/table.csv");
+  answerer.fileAnswers = {missing};
+  f.ExportCsv1->trigger();
+  QCOMPARE(answerer.boxes.size(), std::size_t{1});
+  QCOMPARE(answerer.boxes[0].text,
+           QStringLiteral("Cannot create file %1: No such file or directory.").arg(missing));
+  QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+}
+
+void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  const gfx::Bitmap before = Work().SrcBitmap;
+  OpenAxesWindow();
+  QLineEdit* value = Axes().ValueEdits[1];
+  Type(value, QStringLiteral("12,5"));
+  ActivateAxes();
+  ModalAnswerer answerer;
+  // Del deletes in the field (Erase does not run), F1 shows no steps, Ctrl+C copies the field.
+  QTest::keyClick(value, Qt::Key_Home);
+  QTest::keyClick(value, Qt::Key_Delete);
+  QCOMPARE(value->text(), QStringLiteral("2,5"));
+  QCOMPARE(Work().Axes[AxisRow::X2].Value, std::string("2,5"));
+  QVERIFY(std::memcmp(Work().SrcBitmap.Data(), before.Data(),
+                      before.PixelCount() * sizeof(gfx::Colour)) == 0);
+  QTest::keyClick(value, Qt::Key_F1);
+  QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2,5"));
+  QTest::qWait(20);
+  QVERIFY(answerer.boxes.empty());
+}
+
+void AxesWindowTest::ctrlCInTheEditBoxesCopiesTheirText() {
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  PickColoursMapAndScan();
+  ModalAnswerer answerer;
+  f.Colordifference1->trigger();
+  for (QLineEdit* edit : {f.Edit1, f.Edit3}) {
+    // Nothing selected: nothing is copied.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Click(edit, edit->rect().center());
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), edit->text());
+  }
+  // Elsewhere in the window Ctrl+C copies the table.
+  f.TrackBar1->setFocus();
+  QTest::keyClick(f.TrackBar1, Qt::Key_C, Qt::ControlModifier);
+  QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("column\trow\n")));
+  QVERIFY(answerer.boxes.empty());
+}
+
+void AxesWindowTest::escCloseAndLoadDisarm() {
+  ui::TForm1& f = Form();
+  const QString picture = WritePicture("wave.bmp", WavePage());
+  LoadPicture(picture);
+  OpenAxesWindow();
+  QPushButton* pick = Axes().PickButtons[2];
+  const auto arm = [&] {
+    Click(pick, pick->rect().center());
+    QVERIFY(pick->isChecked());
+    QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
+  };
+  arm();
+  ActivateAxes();
+  QTest::keyClick(&Axes(), Qt::Key_Escape);
+  QVERIFY(!pick->isChecked() && !Work().Axes.Armed);
+  QVERIFY(Axes().isVisible());
+
+  arm();
+  ActivateForm();
+  f.TrackBar1->setFocus();
+  QTest::keyClick(f.TrackBar1, Qt::Key_Escape);
+  QVERIFY(!pick->isChecked() && !Work().Axes.Armed);
+
+  arm();
+  Click(Axes().PickButtons[3], Axes().PickButtons[3]->rect().center());
+  QVERIFY(!pick->isChecked() && Axes().PickButtons[3]->isChecked());
+  Axes().close();
+  QVERIFY(!Work().Axes.Armed && !Axes().PickButtons[3]->isChecked());
+
+  // A load clears the positions, keeps the values, and disarms.
+  OpenAxesWindow();
+  PickRow(kRows[1]);
+  Type(Axes().ValueEdits[1], QStringLiteral("7"));
+  arm();
+  ActivateForm();
+  LoadPicture(picture);
+  QVERIFY(!Work().Axes.Armed && !pick->isChecked());
+  QVERIFY(!Work().Axes[AxisRow::X2].Position);
+  QCOMPARE(Axes().PositionLabels[1]->text(), QStringLiteral("not picked"));
+  QCOMPARE(Axes().ValueEdits[1]->text(), QStringLiteral("7"));
+  QVERIFY(f.Image1->Marks().empty());
+}
+
+void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  OpenAxesWindow();
+  for (const RowClicks& clicks : kRows) PickRow(clicks);
+  QCOMPARE(f.Image1->Marks().size(), std::size_t{4});
+  QCOMPARE(f.Image1->Marks()[1].pixel, *Work().Axes[AxisRow::X2].Position);
+  QCOMPARE(f.Image1->Marks()[1].name, QStringLiteral("x2"));
+  const auto crossShown = [&] {
+    const QImage shown = f.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const gfx::Point p = *Work().Axes[AxisRow::X2].Position;
+    const QPoint centre(static_cast<int>((p.x + 0.5) * 447 / 600),
+                        static_cast<int>((p.y + 0.5) * 434 / 400));
+    int red = 0;  // a cross of two 11-pixel strokes
+    for (int y = centre.y() - 7; y <= centre.y() + 7; ++y)
+      for (int x = centre.x() - 7; x <= centre.x() + 7; ++x)
+        if (shown.pixel(x, y) == qRgb(255, 0, 0)) ++red;
+    return red >= 16;
+  };
+  QVERIFY(crossShown());
+  QVERIFY(!HasColour(Work().DisplayCopy, 0x0000FFu));
+
+  // New Map and Erase redraw the display copy; the crosses stay.
+  ActivateForm();
+  Click(f.Button2, f.Button2->rect().center());
+  f.Erase1->trigger();
+  QVERIFY(crossShown());
+  QVERIFY(!HasColour(Work().DisplayCopy, 0x0000FFu));
+}
+
+QTEST_MAIN(AxesWindowTest)
+
+#include "axes_window_test.moc"

@@ -1,0 +1,55 @@
+// The Axes window: the four calibration rows (x1, x2, y1, y2), each with its Pick button, the
+// picked picture position and a value field, a "Logarithmic" check box per axis, and under the
+// rows the first reason the calibration cannot be used yet.
+//
+// It is a window of its own beside the main window, not modal, so that the user can magnify
+// an axis tick in the main window and click it in the pointer frame while a Pick is armed. Keys
+// typed here belong to its own fields; the main window's shortcuts do not act here. It holds no
+// calibration of its own: what the user does goes to the main window's handlers, and it shows
+// whatever state it is given.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "workspace/axes.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+class TForm1;
+
+class AxesWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AxesWindow(TForm1& form);
+
+  // Shows the window and gives it the keyboard; the first time it is placed to the right of the
+  // main window, where it hides nothing of the picture.
+  void ShowBesideMainWindow();
+
+  // Shows `axes`: which Pick is armed, the positions, the values (a field being typed into
+  // keeps its text and cursor when its value is unchanged), the flags and the first failure.
+  void ShowAxes(const workspace::AxesCalibration& axes);
+
+  // Controls, indexed by workspace::AxisRow.
+  std::array<QPushButton*, 4> PickButtons{};
+  std::array<QLabel*, 4> PositionLabels{};
+  std::array<QLineEdit*, 4> ValueEdits{};
+  QCheckBox* LogXBox = nullptr;
+  QCheckBox* LogYBox = nullptr;
+  QLabel* FailureLabel = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TForm1& form_;
+  bool placed_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,63 @@
+// The Axes window's commands: arming a row's Pick, picking its position in the pointer frame,
+// and the values and log flags typed there.
+//
+// A pick takes the picture pixel that the frame pixel shows: per axis PointerPos +
+// floor(X * FrameSize / 128), the first source pixel of the frame pixel's block under the
+// stretch rule, so it is the same pixel whether the square was enlarged or reduced. A left
+// release while a Pick is armed belongs to the pick alone: it leaves the line colour and the
+// threshold as they were.
+#include <cstdint>
+
+#include "workspace/workspace.h"
+
+namespace workspace {
+namespace {
+
+// The picture index that frame pixel `f` shows along one axis, or nothing when it shows none.
+std::optional<int> SourceIndex(int corner, int f, int frameSize, int pictureSize) {
+  if (f < 0 || f >= kFrameSide || frameSize <= 0) return std::nullopt;
+  const std::int64_t index = corner + std::int64_t{f} * frameSize / kFrameSide;
+  if (index < 0 || index >= pictureSize) return std::nullopt;
+  return static_cast<int>(index);
+}
+
+}  // namespace
+
+void Workspace::PickAxisPoint(int X, int Y) {
+  const AxisRow row = *Axes.Armed;
+  Axes.Armed.reset();
+  const int side = FrameSize();
+  const std::optional<int> column = SourceIndex(PointerPos.x, X, side, PicWidth);
+  const std::optional<int> pictureRow = SourceIndex(PointerPos.y, Y, side, PicHeight);
+  if (column && pictureRow) Axes[row].Position = gfx::Point{*column, *pictureRow};
+  port_.AxesChanged(Axes);
+}
+
+void Workspace::AxesPickClick(AxisRow row) {
+  if (Axes.Armed == row) {
+    Axes.Armed.reset();
+  } else {
+    Axes.Armed = row;
+  }
+  port_.AxesChanged(Axes);
+}
+
+void Workspace::AxesValueChange(AxisRow row, const std::string& text) {
+  if (Axes[row].Value == text) return;
+  Axes[row].Value = text;
+  port_.AxesChanged(Axes);
+}
+
+void Workspace::AxesLogClick(Axis axis, bool logarithmic) {
+  if (Axes.LogOf(axis) == logarithmic) return;
+  Axes.LogOf(axis) = logarithmic;
+  port_.AxesChanged(Axes);
+}
+
+void Workspace::AxesDisarm() {
+  if (!Axes.Armed) return;
+  Axes.Armed.reset();
+  port_.AxesChanged(Axes);
+}
+
+}  // namespace workspace

@@ -1,0 +1,53 @@
+// Export CSV and Copy: the samples of the last scan as a table, in the axes' units once the
+// axes are calibrated, in picture coordinates while nothing of a calibration is begun.
+//
+// Both refuse before a scan of the current picture and while a begun calibration is incomplete
+// or invalid, showing why; nothing changes then, and nothing changes when the file cannot be
+// written.
+#include <optional>
+#include <string>
+
+#include "workspace/sample_table.h"
+#include "workspace/text_file.h"
+#include "workspace/workspace.h"
+
+namespace workspace {
+namespace {
+
+constexpr const char* kScanFirst = "Scan the curve first";
+
+}  // namespace
+
+std::optional<std::string> Workspace::SamplesAsTable(const TableFormat& format) {
+  if (!ScannedSinceLoad) {
+    port_.ShowMessage(kScanFirst);
+    return std::nullopt;
+  }
+  std::optional<AxesMap> map;
+  if (Axes.Begun()) {
+    AxesCheck check = CheckAxes(Axes);
+    if (!check.map) {
+      port_.ShowMessage(check.failure);
+      return std::nullopt;
+    }
+    map = *check.map;
+  }
+  const std::span<const float> values(Values.data(), static_cast<std::size_t>(SampleCount));
+  return SampleTable(StepX, PicHeight, values, map ? &*map : nullptr, format);
+}
+
+void Workspace::ExportCsv1Click() {
+  const std::optional<std::string> table = SamplesAsTable({',', "."});
+  if (!table) return;
+  const std::optional<std::string> path = port_.RunExportDialog();
+  if (!path) return;
+  WriteTextFile(*path, *table);
+}
+
+void Workspace::Copy1Click() {
+  const std::string separator = port_.DecimalSeparator();
+  const std::optional<std::string> table = SamplesAsTable({'\t', separator});
+  if (table) port_.SetClipboardText(*table);
+}
+
+}  // namespace workspace
