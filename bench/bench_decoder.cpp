@@ -5,8 +5,9 @@
 // 24-bit file the decoder is set against Qt's own QImage loading and against the limit: a bare
 // read of the whole file into memory followed by the fastest plain loop that turns three bytes
 // into one colour value, its buffers given the same huge-page advice as the decoder's bitmaps
-// (and once without, as a plain program would). PeakMemoryOfOneLoad loads the 24-bit file once in a
-// child process and reports that process's peak resident memory.
+// (and once without, as a plain program would). PreviewThumbnail is the open dialog's preview of
+// the 24-bit file against reading that file in pieces. PeakMemoryOfOneLoad loads the 24-bit file
+// once in a child process and reports that process's peak resident memory.
 //
 //   bench_decoder --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -233,6 +234,33 @@ void BM_LimitLoopOnly(benchmark::State& state, Pages pages) {
   }
 }
 
+// The open dialog's preview of the 24-bit file: every row read once and AND-reduced to fit
+// 156 x 156, against its floor, the same file read front to back in 1 MB pieces into one reused
+// buffer.
+void BM_PreviewThumbnail(benchmark::State& state) {
+  for (auto _ : state) {
+    const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Files::Get().bgr24, {156, 156});
+    benchmark::DoNotOptimize(thumbnail.Data());
+  }
+}
+
+void BM_PreviewFloorReadInPieces(benchmark::State& state) {
+  const std::string& path = Files::Get().bgr24;
+  std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("open failed");
+    off_t at = 0;
+    for (;;) {
+      const ssize_t r = pread(fd, piece.data(), piece.size(), at);
+      if (r <= 0) break;
+      at += r;
+    }
+    close(fd);
+    benchmark::DoNotOptimize(piece.data());
+  }
+}
+
 // One load of the 24-bit file in a fresh child process; its peak resident memory against the
 // picture's and the file's sizes.
 void BM_PeakMemoryOfOneLoad(benchmark::State& state) {
@@ -274,6 +302,8 @@ BENCHMARK_CAPTURE(BM_LimitReadThenLoop, huge_pages, Pages::kHuge)->Apply(Timed);
 BENCHMARK_CAPTURE(BM_LimitReadOnly, huge_pages, Pages::kHuge)->Apply(Timed);
 BENCHMARK_CAPTURE(BM_LimitLoopOnly, huge_pages, Pages::kHuge)->Apply(Timed);
 BENCHMARK_CAPTURE(BM_LimitReadThenLoop, plain_pages, Pages::kPlain)->Apply(Timed);
+BENCHMARK(BM_PreviewThumbnail)->Apply(Timed);
+BENCHMARK(BM_PreviewFloorReadInPieces)->Apply(Timed);
 BENCHMARK_CAPTURE(BM_LoadBmpFile, 8bit, &Files::indexed8)->Apply(Timed);
 BENCHMARK_CAPTURE(BM_QImageLoad, 8bit, &Files::indexed8)->Apply(Timed);
 BENCHMARK_CAPTURE(BM_LoadBmpFile, rle8, &Files::rle8)->Apply(Timed);

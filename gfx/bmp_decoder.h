@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <stop_token>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -45,10 +46,12 @@ Bitmap DecodeBmpSource(bmp::Source& source, std::uint64_t pixelLimit,
                        const PictureAllocator& allocate);
 
 // A reduced picture of the BMP file at `path` no larger than maxSize (aspect kept, never
-// enlarged), for a file dialog's preview. It reads the headers and only the rows and pixels it
-// needs; a compressed file is decoded whole only when it is below compressedFileLimit bytes,
-// otherwise the result is the empty bitmap. Same errors as LoadBmpFile.
+// enlarged), for a file dialog's preview: each pixel is the AND of the picture pixels it covers,
+// as in the picture view. It reads each row of the file once; a compressed file is decoded only
+// when it is below compressedFileLimit bytes, otherwise the result is the empty bitmap, as it is
+// when `stop` is asked for before the end. Same errors as LoadBmpFile.
 Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize,
-                        std::uint64_t compressedFileLimit = std::uint64_t{64} << 20);
+                        std::uint64_t compressedFileLimit = std::uint64_t{64} << 20,
+                        std::stop_token stop = {});
 
 }  // namespace gfx

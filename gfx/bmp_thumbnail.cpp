@@ -1,15 +1,18 @@
 // Reduced pictures of BMP files for the open dialog's preview.
 //
-// Each thumbnail pixel takes the source pixel nearest to the centre of its cell. For
-// uncompressed files only the sampled rows are read, and of each row only the bytes between the
-// first and last sampled pixel (or, for very wide rows, just the sampled pixels), so the cost
-// follows the thumbnail's size rather than the file's. Run-length encoded files cannot be
-// entered in the middle: the whole stream is decoded, but only when the file is small enough,
-// and only the sampled pixels are kept, so even a hostile file that declares a huge picture
-// costs no more memory than the thumbnail.
+// The picture is reduced as the picture view reduces it: every thumbnail pixel is the AND of
+// the picture pixels of its cell, so thin dark lines and curves stay visible. Uncompressed
+// files are read front to back once, a run of rows per read, and each row goes through the
+// row decoder into an AndReduction, so memory stays at a run of rows plus the thumbnail.
+// Run-length encoded files cannot be entered in the middle: the whole stream is decoded, but
+// only when the file is small enough; a picture of moderate size is decoded whole and reduced,
+// a larger one (a hostile file may declare a huge picture) keeps only the pixel nearest to each
+// cell's centre, so it costs no more memory than the thumbnail.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stop_token>
 #include <vector>
 
 #include "gfx/bmp_decoder.h"
@@ -18,13 +21,15 @@
 #include "gfx/bmp_rle.h"
 #include "gfx/bmp_rows.h"
 #include "gfx/bmp_source.h"
+#include "gfx/row_reduction.h"
 
 namespace gfx {
 namespace {
 
-// Beyond this many bytes between the first and the last sampled pixel of a row, reading the
-// sampled pixels one by one is cheaper than reading the row.
-constexpr std::uint64_t kWholeRowLimit = 1 << 20;
+// About this many bytes of rows are fetched with one read.
+constexpr std::uint64_t kReadBytes = 1 << 20;
+// Run-length encoded pictures up to this many pixels are decoded whole and reduced.
+constexpr std::uint64_t kWholeRlePixels = std::uint64_t{16} << 20;
 
 // The picture's size scaled down to fit inside maxSize with its aspect kept, at least one pixel
 // each way; the picture's own size when it fits already.
@@ -53,66 +58,66 @@ std::vector<std::uint64_t> Samples(int n, int length) {
   return at;
 }
 
-// The bytes [first, end) of a row that hold pixels x0 to x1 at bpp bits each.
-struct ByteRange {
-  std::uint64_t first;
-  std::uint64_t end;
-  std::uint64_t firstPixel;  // the pixel at which byte `first` starts
-};
-ByteRange BytesOf(std::uint64_t x0, std::uint64_t x1, int bpp) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(bpp);
-  const std::uint64_t first = x0 * bits / 8;
-  return {first, ((x1 + 1) * bits + 7) / 8, first * 8 / bits};
-}
-
-Bitmap SampleUncompressed(bmp::Source& source, const bmp::Format& format, Size size) {
+// Reads every row of an uncompressed picture once, in file order, into `sink`; false when
+// `stop` was asked for before the end.
+bool ReadRows(bmp::Source& source, const bmp::Format& format, RowSink& sink, std::stop_token stop) {
   if (!format.PixelArrayFits(source.Size())) throw bmp::StreamReadError();
   const bmp::RowDecoder decoder(format);
-  const std::vector<std::uint64_t> xs = Samples(size.width, format.width);
-  const ByteRange span = BytesOf(xs.front(), xs.back(), format.bitsPerPixel);
-  const bool wholeSpan = span.end - span.first <= kWholeRowLimit;
-  Bitmap thumbnail = Bitmap::Uninitialised(size.width, size.height);
-  for (int i = 0; i < size.height; ++i) {
-    // Visit the rows in file order, which suits the read-ahead of a disk.
-    const int ty = format.topDown ? i : size.height - 1 - i;
-    const std::uint64_t sy = SampleAt(ty, size.height, format.height);
-    const std::uint64_t fileRow =
-        format.topDown ? sy : static_cast<std::uint64_t>(format.height) - 1 - sy;
-    const std::uint64_t rowStart = format.pixelOffset + fileRow * format.Stride();
-    Colour* out = thumbnail.Row(ty);
-    if (wholeSpan) {
-      const auto bytes = source.FetchWhole(rowStart + span.first, span.end - span.first);
-      for (int tx = 0; tx < size.width; ++tx) {
-        out[tx] = decoder.PixelAt(bytes.data(), xs[static_cast<std::size_t>(tx)] - span.firstPixel);
-      }
-    } else {
-      for (int tx = 0; tx < size.width; ++tx) {
-        const std::uint64_t x = xs[static_cast<std::size_t>(tx)];
-        const ByteRange one = BytesOf(x, x, format.bitsPerPixel);
-        const auto bytes = source.FetchWhole(rowStart + one.first, one.end - one.first);
-        out[tx] = decoder.PixelAt(bytes.data(), x - one.firstPixel);
-      }
+  const std::uint64_t stride = format.Stride();
+  const std::uint64_t rowsPerRead = std::max<std::uint64_t>(1, kReadBytes / stride);
+  std::vector<Colour> row(static_cast<std::size_t>(format.width));
+  for (std::uint64_t first = 0; first < static_cast<std::uint64_t>(format.height);
+       first += rowsPerRead) {
+    if (stop.stop_requested()) return false;
+    const std::uint64_t count =
+        std::min(rowsPerRead, static_cast<std::uint64_t>(format.height) - first);
+    // The last row of the file need not be padded to the stride.
+    const auto bytes = source.FetchWhole(format.pixelOffset + first * stride,
+                                         (count - 1) * stride + format.RowBytes());
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint64_t fileRow = first + i;
+      decoder.DecodeRow(bytes.data() + i * stride, row.data());
+      const auto y = static_cast<int>(format.topDown ? fileRow : format.height - 1 - fileRow);
+      sink.Row(y, row);
     }
   }
-  return thumbnail;
+  return true;
+}
+
+Bitmap ReducedRle(bmp::Source& source, const bmp::Format& format, Size size) {
+  const std::uint64_t pixels =
+      static_cast<std::uint64_t>(format.width) * static_cast<std::uint64_t>(format.height);
+  if (pixels > kWholeRlePixels) {
+    Bitmap thumbnail(size.width, size.height, format.palette[0]);
+    bmp::DecodeRleSampled(source, format, Samples(size.width, format.width),
+                          Samples(size.height, format.height), thumbnail);
+    return thumbnail;
+  }
+  Bitmap picture(format.width, format.height, format.palette[0]);
+  bmp::DecodeRle(source, format, picture);
+  AndReduction reduction({format.width, format.height}, size);
+  for (int y = 0; y < picture.Height(); ++y) {
+    reduction.Row(y, std::span(picture.Row(y), static_cast<std::size_t>(picture.Width())));
+  }
+  return reduction.Take();
 }
 
 }  // namespace
 
-Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize, std::uint64_t compressedFileLimit) {
+Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize, std::uint64_t compressedFileLimit,
+                        std::stop_token stop) {
   bmp::FileSource source(path);
   if (source.Size() == 0) return Bitmap();
   const bmp::Format format = bmp::ReadFormat(source, kDefaultPixelLimit);
   const Size size = FitInside({format.width, format.height}, maxSize);
   if (size.width == 0) return Bitmap();
   if (format.compression == bmp::Compression::kNone) {
-    return SampleUncompressed(source, format, size);
+    AndReduction reduction({format.width, format.height}, size);
+    if (!ReadRows(source, format, reduction, stop)) return Bitmap();
+    return reduction.Take();
   }
   if (source.Size() >= compressedFileLimit) return Bitmap();
-  Bitmap thumbnail(size.width, size.height, format.palette[0]);
-  bmp::DecodeRleSampled(source, format, Samples(size.width, format.width),
-                        Samples(size.height, format.height), thumbnail);
-  return thumbnail;
+  return ReducedRle(source, format, size);
 }
 
 }  // namespace gfx

@@ -1,12 +1,18 @@
 // The open-picture dialog and its preview.
 #include "ui/open_picture_dialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <exception>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <utility>
 
 #include "gfx/bmp_decoder.h"
 #include "ui/control_colours.h"
@@ -17,6 +23,8 @@ namespace ui {
 namespace {
 
 constexpr int kPreviewSide = 160;
+// How often a finished preview is looked for while one is being computed.
+constexpr int kCollectMs = 15;
 
 // The first is the one selected when the dialog opens.
 QStringList PictureFilters() {
@@ -40,6 +48,15 @@ QImage ToImage(const gfx::Bitmap& picture) {
 
 }  // namespace
 
+// What the dialog and a preview thread share: the thread may outlive the dialog, so it holds
+// this record, never the dialog.
+struct OpenPictureDialog::PreviewJob {
+  std::stop_source stop;
+  std::mutex mutex;
+  bool done = false;      // guarded by mutex
+  gfx::Bitmap thumbnail;  // guarded by mutex
+};
+
 OpenPictureDialog::OpenPictureDialog(QWidget* parent)
     : QFileDialog(parent), preview_(new QLabel(this)) {
   UseFileTypesByName(*this);
@@ -59,18 +76,65 @@ OpenPictureDialog::OpenPictureDialog(QWidget* parent)
   // preview takes a column of its own to the right of it.
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(preview_, 1, 3);
   connect(this, &QFileDialog::currentChanged, this, &OpenPictureDialog::ShowPreview);
+  if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    connect(name, &QLineEdit::textChanged, this, &OpenPictureDialog::PreviewTypedName);
+  }
+  collect_.setInterval(kCollectMs);
+  connect(&collect_, &QTimer::timeout, this, &OpenPictureDialog::CollectPreview);
 }
 
+OpenPictureDialog::~OpenPictureDialog() { DropPreview(); }
+
 void OpenPictureDialog::ShowPreview(const QString& path) {
-  preview_->clear();
+  if (path == previewPath_) return;
+  DropPreview();
+  previewPath_ = path;
+  // Asking only for the kind of entry (no content is read) keeps folders and devices out.
   if (!QFileInfo(path).isFile()) return;
-  try {
-    const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(QFile::encodeName(path).toStdString(),
-                                                        {kPreviewSide - 4, kPreviewSide - 4});
-    if (!thumbnail.Empty()) preview_->setPixmap(QPixmap::fromImage(ToImage(thumbnail)));
-  } catch (const std::exception&) {
-    // An unreadable file simply has no preview; opening it reports the error.
+  job_ = std::make_shared<PreviewJob>();
+  std::thread([job = job_, file = QFile::encodeName(path).toStdString()] {
+    gfx::Bitmap thumbnail;
+    try {
+      thumbnail = gfx::LoadBmpThumbnail(file, {kPreviewSide - 4, kPreviewSide - 4},
+                                        std::uint64_t{64} << 20, job->stop.get_token());
+    } catch (const std::exception&) {
+      // An unreadable file simply has no preview; opening it reports the error.
+    }
+    const std::lock_guard lock(job->mutex);
+    job->thumbnail = std::move(thumbnail);
+    job->done = true;
+  }).detach();
+  collect_.start();
+}
+
+void OpenPictureDialog::PreviewTypedName(const QString& text) {
+  if (text.isEmpty()) return;
+  const QFileInfo typed(directory(), text);
+  if (typed.isFile()) ShowPreview(typed.absoluteFilePath());
+}
+
+void OpenPictureDialog::CollectPreview() {
+  if (job_ == nullptr) {
+    collect_.stop();
+    return;
   }
+  gfx::Bitmap thumbnail;
+  {
+    const std::lock_guard lock(job_->mutex);
+    if (!job_->done) return;
+    thumbnail = std::move(job_->thumbnail);
+  }
+  job_.reset();
+  collect_.stop();
+  if (!thumbnail.Empty()) preview_->setPixmap(QPixmap::fromImage(ToImage(thumbnail)));
+}
+
+void OpenPictureDialog::DropPreview() {
+  if (job_ != nullptr) job_->stop.request_stop();
+  job_.reset();
+  collect_.stop();
+  previewPath_.clear();
+  preview_->clear();
 }
 
 std::optional<std::string> RunOpenPictureDialog(QWidget* parent) {

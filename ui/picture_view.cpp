@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <span>
 #include <thread>
@@ -29,7 +30,14 @@ namespace ui {
 
 namespace {
 
-QRect ToQRect(const gfx::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+// The logical rectangle that covers device pixels `r` at `ratio` device pixels per logical one.
+QRect LogicalCover(const gfx::Rect& r, double ratio) {
+  const int left = static_cast<int>(std::floor(r.left / ratio));
+  const int top = static_cast<int>(std::floor(r.top / ratio));
+  const int right = static_cast<int>(std::ceil(r.right / ratio));
+  const int bottom = static_cast<int>(std::ceil(r.bottom / ratio));
+  return QRect(left, top, right - left, bottom - top);
+}
 
 // Below this many source pixels read (about a millisecond of work), a second thread costs more
 // than it saves.
@@ -127,19 +135,27 @@ void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
   QRegion repaint;
   for (const gfx::Rect& dest : cover) {
     ConvertToViewImage(dest);
-    repaint += ToQRect(dest);
+    repaint += LogicalCover(dest, viewImage_.devicePixelRatio());
   }
   if (!repaint.isEmpty()) update(repaint);
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {
+  // Moved to a screen of another scale: the view image is made anew at its device pixels.
+  if (!viewImage_.isNull() && viewImage_.devicePixelRatio() != devicePixelRatioF()) {
+    RecomputeAll();
+  }
   QPainter painter(this);
   const QRect exposed = event->rect();
   if (viewImage_.isNull()) {
     painter.fillRect(exposed, palette().window());
     return;
   }
-  painter.drawImage(exposed.topLeft(), viewImage_, exposed);
+  // The image holds device pixels: the exposed part is drawn from its device pixels, 1:1.
+  const double r = viewImage_.devicePixelRatio();
+  painter.drawImage(
+      QRectF(exposed), viewImage_,
+      QRectF(exposed.x() * r, exposed.y() * r, exposed.width() * r, exposed.height() * r));
   PaintMarks(painter);
 }
 
@@ -171,8 +187,17 @@ void PictureView::PaintMarks(QPainter& painter) const {
 void PictureView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // A view shown for the first time receives the size it already had; nothing to redo then.
-  if (HasPicture() && stretched_.Dimensions() == gfx::Size{width(), height()}) return;
+  if (HasPicture() && stretched_.Dimensions() == DeviceSize() &&
+      viewImage_.devicePixelRatio() == devicePixelRatioF()) {
+    return;
+  }
   RecomputeAll();
+}
+
+gfx::Size PictureView::DeviceSize() const {
+  const double ratio = devicePixelRatioF();
+  return {std::max(static_cast<int>(std::lround(width() * ratio)), 0),
+          std::max(static_cast<int>(std::lround(height() * ratio)), 0)};
 }
 
 bool PictureView::HasPicture() const {
@@ -189,8 +214,9 @@ void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
 }
 
 void PictureView::RecomputeAll() {
-  const int w = std::max(width(), 0);
-  const int h = std::max(height(), 0);
+  const gfx::Size device = DeviceSize();
+  const int w = device.width;
+  const int h = device.height;
   if (!HasPicture() || w == 0 || h == 0) {
     // Release the buffers: an empty view or no picture shows only the window's face colour.
     stretched_ = gfx::Bitmap();
@@ -202,6 +228,7 @@ void PictureView::RecomputeAll() {
     stretched_ = gfx::Bitmap::Uninitialised(w, h);
     viewImage_ = QImage(w, h, QImage::Format_RGB32);
   }
+  viewImage_.setDevicePixelRatio(devicePixelRatioF());
   shownSize_ = PictureSize();
   const gfx::Rect view = stretched_.Bounds();
   StretchFromPicture(std::span(&view, 1));

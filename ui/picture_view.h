@@ -2,7 +2,8 @@
 // its whole area (not proportionally).
 //
 // It holds a pointer to a bitmap owned elsewhere (the workspace), which must outlive the view or
-// be replaced first. It keeps a view-sized image of the picture and, when told which rectangles
+// be replaced first. It keeps a view-sized image of the picture, computed at the screen's device
+// pixels so that a scaled screen shows it sharp, and, when told which rectangles
 // of the picture changed, recomputes only the view pixels they cover, so repainting costs in
 // proportion to the view and not to the picture. Reduction combines dropped pixels by AND, so
 // thin dark lines and coloured overlays stay visible; enlargement repeats pixels. Marks (the
@@ -51,7 +52,7 @@ class PictureView : public QWidget {
   };
   void SetMarks(std::vector<Mark> marks);
   const std::vector<Mark>& Marks() const { return marks_; }
-  // The view-sized image being shown (for tests).
+  // The view-sized image being shown, at the screen's device pixels (for tests).
   const QImage& ViewImage() const { return viewImage_; }
 
  protected:
@@ -61,6 +62,8 @@ class PictureView : public QWidget {
  private:
   bool HasPicture() const;
   gfx::Size PictureSize() const;
+  // The widget's size in device pixels, at which the view image is computed.
+  gfx::Size DeviceSize() const;
   // StretchCopy of the view pixels in `regions` (not overlapping) from the picture.
   void StretchFromPicture(std::span<const gfx::Rect> regions);
   // Restretches the whole picture onto a view of the widget's current size.

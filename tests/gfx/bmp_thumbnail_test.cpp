@@ -1,16 +1,19 @@
-// Tests of the file dialog's preview read: its size, which source pixel each of its pixels
-// takes, every variant of the sample table, the limit for compressed files and the errors.
+// Tests of the file dialog's preview read: its size, that it reduces exactly as the picture view
+// does (thin lines stay), every variant of the sample table, the limit for compressed files, a
+// stop asked for midway, and the errors.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "gfx/bmp_decoder.h"
 #include "gfx/error.h"
+#include "gfx/stretch.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
 
@@ -73,56 +76,77 @@ TEST_F(ThumbnailTest, SizeKeepsTheAspectAndNeverEnlarges) {
   }
 }
 
-TEST_F(ThumbnailTest, EachPixelTakesTheSourcePixelNearestToItsCellCentre) {
+// The picture reduced by the picture view's own stretch, for comparison with a thumbnail.
+gfx::Bitmap Reduced(const gfx::Bitmap& picture, gfx::Size size) {
+  gfx::Bitmap out(size.width, size.height, 0);
+  gfx::StretchCopy(out, out.Bounds(), picture, picture.Bounds(), out.Bounds());
+  return out;
+}
+
+// The first pixel where two bitmaps of one size differ, in words; empty when they agree.
+std::string FirstDifference(const gfx::Bitmap& actual, const gfx::Bitmap& expected) {
+  if (actual.Dimensions() != expected.Dimensions()) return "the sizes differ";
+  for (int y = 0; y < expected.Height(); ++y) {
+    for (int x = 0; x < expected.Width(); ++x) {
+      if (actual.Pixel(x, y) != expected.Pixel(x, y)) {
+        return "at " + std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+  }
+  return {};
+}
+
+TEST_F(ThumbnailTest, ThinDarkLinesStayVisible) {
+  // One-pixel lines, dark and coloured, on white: every cell they cross shows them.
+  gfx::Bitmap picture(300, 200, gfx::clWhite);
+  for (int i = 0; i < 300; ++i) picture.SetPixel(i, 101, gfx::clBlack);  // thumbnail row 10
+  for (int i = 0; i < 200; ++i) picture.SetPixel(57, i, 0x008000u);      // thumbnail column 5
+  const gfx::Bitmap thumbnail =
+      gfx::LoadBmpThumbnail(Write("lines.bmp", testsupport::EncodeBmp24(picture)), {30, 30});
+  ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{30, 20}));
+  for (int ty = 0; ty < 20; ++ty) {
+    for (int tx = 0; tx < 30; ++tx) {
+      const gfx::Colour want = ty == 10 ? gfx::clBlack : tx == 5 ? 0x008000u : gfx::clWhite;
+      ASSERT_EQ(thumbnail.Pixel(tx, ty), want) << tx << "," << ty;
+    }
+  }
+}
+
+TEST_F(ThumbnailTest, EachPixelIsTheAndOfItsCellAsInThePictureView) {
   testsupport::BmpLayout topDown32;
   topDown32.bitsPerPixel = 32;
   topDown32.topDown = true;
   const gfx::Bitmap picture = CodedPicture(100, 60);
   for (const Bytes& file :
        {testsupport::EncodeBmp24(picture), testsupport::EncodeBmp(picture, topDown32)}) {
-    // Cells of 2 x 2 source pixels: the nearest to the centre is the lower right one.
     const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Write("coded.bmp", file), {50, 50});
-    ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{50, 30}));
-    for (int ty = 0; ty < 30; ++ty) {
-      for (int tx = 0; tx < 50; ++tx) {
-        ASSERT_EQ(thumbnail.Pixel(tx, ty), Code(2 * tx + 1, 2 * ty + 1)) << tx << "," << ty;
-      }
-    }
+    EXPECT_EQ(FirstDifference(thumbnail, Reduced(picture, {50, 30})), "");
   }
-  // 7 x 5 into 3 x 2: columns 1, 3, 5 and rows 1, 3.
-  const gfx::Bitmap small = gfx::LoadBmpThumbnail(
-      Write("small.bmp", testsupport::EncodeBmp24(CodedPicture(7, 5))), {3, 3});
-  ASSERT_EQ(small.Dimensions(), (gfx::Size{3, 2}));
-  EXPECT_EQ(small.Pixel(0, 0), Code(1, 1));
-  EXPECT_EQ(small.Pixel(1, 0), Code(3, 1));
-  EXPECT_EQ(small.Pixel(2, 1), Code(5, 3));
+  // Cells of unequal sizes: 7 x 5 into 3 x 2 takes columns 0-1, 2-3, 4-6 and rows 0-1, 2-4.
+  const gfx::Bitmap coded = CodedPicture(7, 5);
+  const gfx::Bitmap small =
+      gfx::LoadBmpThumbnail(Write("small.bmp", testsupport::EncodeBmp24(coded)), {3, 3});
+  EXPECT_EQ(FirstDifference(small, Reduced(coded, {3, 2})), "");
+  EXPECT_EQ(small.Pixel(2, 1), Code(4, 2) & Code(5, 2) & Code(6, 2) & Code(4, 3) & Code(5, 3) &
+                                   Code(6, 3) & Code(4, 4) & Code(5, 4) & Code(6, 4));
 }
 
-// The picture sampled at the cell centres, for comparison with a thumbnail.
-gfx::Bitmap Sampled(const gfx::Bitmap& picture, gfx::Size size) {
-  gfx::Bitmap out(size.width, size.height, 0);
-  for (int ty = 0; ty < size.height; ++ty) {
-    for (int tx = 0; tx < size.width; ++tx) {
-      const int x = (2 * tx + 1) * picture.Width() / (2 * size.width);
-      const int y = (2 * ty + 1) * picture.Height() / (2 * size.height);
-      out.SetPixel(tx, ty, picture.Pixel(x, y));
-    }
-  }
-  return out;
-}
-
-TEST_F(ThumbnailTest, EverySampleFileGivesItsPictureSampled) {
+TEST_F(ThumbnailTest, EverySampleFileGivesItsPictureReduced) {
   for (const auto& s : testsupport::BmpSamples()) {
     SCOPED_TRACE(s.name);
     const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Write(s.name + ".bmp", s.file), {4, 3});
-    const gfx::Bitmap expected = Sampled(s.picture, thumbnail.Dimensions());
     ASSERT_FALSE(thumbnail.Empty());
-    for (int y = 0; y < expected.Height(); ++y) {
-      for (int x = 0; x < expected.Width(); ++x) {
-        EXPECT_EQ(thumbnail.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
-      }
-    }
+    EXPECT_EQ(FirstDifference(thumbnail, Reduced(s.picture, thumbnail.Dimensions())), "");
   }
+}
+
+TEST_F(ThumbnailTest, StopAskedForGivesNoThumbnail) {
+  const std::string path = Write("stop.bmp", testsupport::EncodeBmp24(CodedPicture(64, 64)));
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_TRUE(gfx::LoadBmpThumbnail(path, {8, 8}, 1 << 20, stop.get_token()).Empty());
+  EXPECT_FALSE(
+      gfx::LoadBmpThumbnail(path, {8, 8}, 1 << 20, std::stop_source().get_token()).Empty());
 }
 
 TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
@@ -135,7 +159,7 @@ TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
               (gfx::Size{4, 1}))
         << s.name;
   }
-  // The sampled pixels of a larger run-length picture, 8- and 4-bit.
+  // A larger run-length picture, 8- and 4-bit, reduced as the view would.
   for (const auto compression :
        {testsupport::BmpCompression::kRle8, testsupport::BmpCompression::kRle4}) {
     const gfx::Bitmap picture = testsupport::FewColourPicture(40, 30, 16);
@@ -144,16 +168,12 @@ TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
     layout.bitsPerPixel = compression == testsupport::BmpCompression::kRle8 ? 8 : 4;
     const gfx::Bitmap thumbnail =
         gfx::LoadBmpThumbnail(Write("runs.bmp", testsupport::EncodeBmp(picture, layout)), {10, 10});
-    ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{10, 8}));
-    const gfx::Bitmap expected = Sampled(picture, {10, 8});
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 10; ++x)
-        EXPECT_EQ(thumbnail.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
-    }
+    EXPECT_EQ(FirstDifference(thumbnail, Reduced(picture, {10, 8})), "");
   }
-  // The limit does not apply to uncompressed files, which are read only in part.
-  const std::string plain = Write("plain.bmp", testsupport::EncodeBmp24(CodedPicture(9, 9)));
-  EXPECT_EQ(gfx::LoadBmpThumbnail(plain, {3, 3}, 0).Pixel(1, 1), Code(4, 4));
+  // The limit does not apply to uncompressed files, which are read row by row.
+  const gfx::Bitmap coded = CodedPicture(9, 9);
+  const std::string plain = Write("plain.bmp", testsupport::EncodeBmp24(coded));
+  EXPECT_EQ(FirstDifference(gfx::LoadBmpThumbnail(plain, {3, 3}, 0), Reduced(coded, {3, 3})), "");
 }
 
 TEST_F(ThumbnailTest, RunLengthFileDeclaringAHugePictureGivesItsSampledPixels) {
@@ -177,13 +197,13 @@ TEST_F(ThumbnailTest, RunLengthFileDeclaringAHugePictureGivesItsSampledPixels) {
   }
 }
 
-TEST_F(ThumbnailTest, VeryWideRowsAreReadPixelByPixel) {
-  // Rows of 1.2 MB: the samples are read one by one rather than the whole row.
+TEST_F(ThumbnailTest, VeryWideRowsAreReducedWhole) {
+  // Rows of 1.2 MB, more than one read fetches.
   const gfx::Bitmap picture = CodedPicture(400000, 2, 20);
   const gfx::Bitmap thumbnail =
       gfx::LoadBmpThumbnail(Write("wide.bmp", testsupport::EncodeBmp24(picture)), {40, 40});
   ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{40, 1}));
-  for (int tx = 0; tx < 40; ++tx) EXPECT_EQ(thumbnail.Pixel(tx, 0), Code(5000 + 10000 * tx, 1, 20));
+  EXPECT_EQ(FirstDifference(thumbnail, Reduced(picture, {40, 1})), "");
 }
 
 TEST_F(ThumbnailTest, SameErrorsAsLoading) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -296,17 +297,51 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
   const QString junk = dir_.filePath("junk.bmp");
   testsupport::WriteFileBytes(QFile::encodeName(junk).toStdString(), {'n', 'o', 't', ' ', 'a'});
 
+  // Thin lines: a 1-pixel black row and a 1-pixel green column in a picture reduced tenfold.
+  gfx::Bitmap lines(1560, 780, gfx::clWhite);
+  for (int x = 0; x < 1560; ++x) lines.SetPixel(x, 391, gfx::clBlack);
+  for (int y = 0; y < 780; ++y) lines.SetPixel(777, y, 0x008000u);
+  const QString linesPath = dir_.filePath("lines.bmp");
+  testsupport::WriteFileBytes(QFile::encodeName(linesPath).toStdString(),
+                              testsupport::EncodeBmp24(lines));
+
   ModalAnswerer answerer;
   answerer.fileAnswers = {picture, ""};
   QSize previewSize;
   bool junkHasNoPreview = false;
+  QImage linesPreview;
+  bool droppedStaysDropped = false;
+  QImage typedPreview;
   answerer.onFileDialog = [&](QFileDialog& dialog) {
     auto* open = qobject_cast<ui::OpenPictureDialog*>(&dialog);
     QVERIFY(open != nullptr);
-    emit dialog.currentChanged(picture);
-    previewSize = open->Preview()->pixmap().size();
+    const auto previewOf = [&](const QString& path, QImage& shown) {
+      emit dialog.currentChanged(path);
+      QTRY_VERIFY(!open->PreviewPending());
+      shown = open->Preview()->pixmap().toImage();
+    };
+    QImage shown;
+    previewOf(picture, shown);
+    previewSize = shown.size();
+    previewOf(junk, shown);
+    junkHasNoPreview = shown.isNull();
+    previewOf(linesPath, linesPreview);
+
+    // A preview still being computed when the choice moves on is never shown.
+    emit dialog.currentChanged(linesPath);
     emit dialog.currentChanged(junk);
-    junkHasNoPreview = open->Preview()->pixmap().isNull();
+    QTRY_VERIFY(!open->PreviewPending());
+    QTest::qWait(100);
+    droppedStaysDropped = open->Preview()->pixmap().isNull();
+
+    // A full path typed into the name box is previewed too.
+    emit dialog.currentChanged(dir_.path());
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, picture);
+    QTRY_VERIFY(!open->PreviewPending() && !open->Preview()->pixmap().isNull());
+    typedPreview = open->Preview()->pixmap().toImage();
   };
   const std::optional<std::string> chosen = ui::RunOpenPictureDialog(nullptr);
   QVERIFY(chosen.has_value());
@@ -315,6 +350,19 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
   QVERIFY(previewSize.width() <= 160 && previewSize.height() <= 160);
   QCOMPARE(previewSize.width(), 2 * previewSize.height());  // the picture's shape is kept
   QVERIFY(junkHasNoPreview);
+  QVERIFY(droppedStaysDropped);
+  QCOMPARE(typedPreview.size(), previewSize);
+  QCOMPARE(typedPreview.pixel(0, 0), qRgb(255, 0, 0));
+
+  // Every cell the lines cross shows them: 1560 x 780 reduced to 156 x 78, row 391 in preview
+  // row 39, column 777 in preview column 77.
+  QCOMPARE(linesPreview.size(), QSize(156, 78));
+  for (int y = 0; y < 78; ++y) {
+    for (int x = 0; x < 156; ++x) {
+      const QRgb want = y == 39 ? qRgb(0, 0, 0) : x == 77 ? qRgb(0, 0x80, 0) : qRgb(255, 255, 255);
+      QVERIFY2(linesPreview.pixel(x, y) == want, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+  }
 
   QVERIFY(!ui::RunOpenPictureDialog(nullptr).has_value());  // cancelled
 
@@ -442,8 +490,10 @@ void WindowPartsTest::fileDialogsNeverReadWhatTheyListOrWhatIsTyped() {
     for (const QString& path : typed) {
       name->selectAll();
       QTest::keyClicks(name, path);
-      QTest::qWait(50);
-      if (open != nullptr) QVERIFY(open->Preview()->pixmap().isNull());
+      if (open != nullptr) {
+        QTRY_VERIFY(!open->PreviewPending());
+        QVERIFY(open->Preview()->pixmap().isNull());
+      }
     }
   };
   QVERIFY(!ui::RunOpenPictureDialog(nullptr).has_value());
