@@ -32,6 +32,7 @@
 #include "gfx/bmp_decoder.h"
 #include "gfx/huge_pages.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -123,21 +124,17 @@ class Files {
   std::string bgr24, indexed8, rle8;
 
  private:
-  Files()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("kelvara-bench-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(folder_);
-    bgr24 = (folder_ / "bgr24.bmp").string();
-    indexed8 = (folder_ / "indexed8.bmp").string();
-    rle8 = (folder_ / "rle8.bmp").string();
+  Files() {
+    bgr24 = folder_.File("bgr24.bmp");
+    indexed8 = folder_.File("indexed8.bmp");
+    rle8 = folder_.File("rle8.bmp");
     Write24(bgr24);
     Write8(indexed8);
     WriteRle8(rle8);
     for (const std::string* p : {&bgr24, &indexed8, &rle8}) WarmPageCache(*p);
   }
-  ~Files() { std::filesystem::remove_all(folder_); }
 
-  std::filesystem::path folder_;
+  testsupport::TemporaryFolder folder_;
 };
 
 void BM_LoadBmpFile(benchmark::State& state, const std::string Files::*which) {

@@ -40,6 +40,7 @@
 
 #include "gfx/huge_pages.h"
 #include "loader/picture_loader.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -130,21 +131,17 @@ class Files {
   std::string pngRgb, pngGrey, jpeg;
 
  private:
-  Files()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("kelvara-bench-loader-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(folder_);
-    pngRgb = (folder_ / "rgb8.png").string();
-    pngGrey = (folder_ / "grey8.png").string();
-    jpeg = (folder_ / "q90-420.jpg").string();
+  Files() {
+    pngRgb = folder_.File("rgb8.png");
+    pngGrey = folder_.File("grey8.png");
+    jpeg = folder_.File("q90-420.jpg");
     WritePng(pngRgb, 3);
     WritePng(pngGrey, 1);
     WriteJpeg(jpeg);
     for (const std::string* p : {&pngRgb, &pngGrey, &jpeg}) WarmPageCache(*p);
   }
-  ~Files() { std::filesystem::remove_all(folder_); }
 
-  std::filesystem::path folder_;
+  testsupport::TemporaryFolder folder_;
 };
 
 // A new 32-bit buffer of the picture's size, with the advice our bitmaps get.

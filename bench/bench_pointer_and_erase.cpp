@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -22,6 +21,7 @@
 #include "bench/quiet_window_port.h"
 #include "gfx/bitmap.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -37,18 +37,14 @@ std::unique_ptr<LoadedPicture> LoadPicture(int side) {
   std::minstd_rand random(side);
   for (std::size_t i = 0; i < picture.PixelCount(); ++i) picture.Data()[i] = random() & 0xFFFFFF;
 
-  std::random_device tag;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvara-bench-" + std::to_string(tag()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "picture.bmp").string();
+  const testsupport::TemporaryFolder folder;
+  const std::string path = folder.File("picture.bmp");
   testsupport::WriteFileBytes(path, testsupport::EncodeBmp24(picture));
 
   auto loaded = std::make_unique<LoadedPicture>();
   loaded->port.openAnswer = path;
   loaded->port.image1Client = {1000, 1000};
   loaded->ws.N2Click();
-  std::filesystem::remove_all(folder);
   return loaded;
 }
 

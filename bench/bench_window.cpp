@@ -35,17 +35,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gfx/bmp_decoder.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
 #include "workspace/workspace.h"
@@ -88,28 +87,18 @@ void WritePage(const std::string& path, int side) {
 // The temporary folder with the pictures, removed when the program ends.
 class PictureFolder {
  public:
-  PictureFolder() {
-    std::random_device tag;
-    folder_ =
-        std::filesystem::temp_directory_path() / ("kelvara-bench-window-" + std::to_string(tag()));
-    std::filesystem::create_directories(folder_);
-  }
-  ~PictureFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   // The page of this side, written on first use.
   const std::string& Page(int side) {
     std::string& path = pages_[side];
     if (path.empty()) {
-      path = (folder_ / ("page" + std::to_string(side) + ".bmp")).string();
+      path = folder_.File("page" + std::to_string(side) + ".bmp");
       WritePage(path, side);
     }
     return path;
   }
 
  private:
-  std::filesystem::path folder_;
+  testsupport::TemporaryFolder folder_;
   std::map<int, std::string> pages_;
 };
 
@@ -190,10 +179,9 @@ void ClickView(QPoint viewPoint, Qt::KeyboardModifiers modifiers = Qt::NoModifie
   }
 }
 
-// A picture point of a view point, as the workspace maps it.
+// The picture point of a view point, from the workspace's own mapping (a picture is loaded).
 gfx::Point PicturePointOf(QPoint viewPoint) {
-  const workspace::Workspace& w = Form().Work();
-  return {viewPoint.x() * w.PicWidth / w.ViewWidth, viewPoint.y() * w.PicHeight / w.ViewHeight};
+  return *Form().Work().PicturePoint(viewPoint.x(), viewPoint.y());
 }
 
 // Colours picked (black line on white paper) and a band mapped: over nearly the whole height,

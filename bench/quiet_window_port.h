@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -19,7 +20,7 @@ class QuietWindowPort : public workspace::WindowPort {
  public:
   std::optional<std::string> openAnswer;
   int trackBar1 = 5;
-  gfx::Size image1Client{447, 434};
+  gfx::Size image1Client = workspace::kDesignedViewSize;
 
   std::optional<std::string> RunOpenPictureDialog() override {
     return std::exchange(openAnswer, {});
@@ -28,6 +29,11 @@ class QuietWindowPort : public workspace::WindowPort {
                                 const std::function<gfx::Bitmap(int, gfx::Size)>&) override {
     return std::nullopt;
   }
+  std::optional<std::string> AskPdfPassword(bool) override { return std::nullopt; }
+  std::optional<loader::PdfPageChoice> ChoosePdfPage(const loader::PdfPageQuestion&) override {
+    return std::nullopt;
+  }
+  bool WaitForPdfRender(int, std::chrono::steady_clock::time_point) override { return true; }
   std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
   void ShowMessage(const std::string&) override {}
   void SetBusyCursor(bool) override {}

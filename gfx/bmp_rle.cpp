@@ -99,9 +99,9 @@ class SamplePainter {
 
 // The stream's position: x from the left, y from the bottom row.
 template <typename Painter>
-class RleCanvas {
+class RlePosition {
  public:
-  RleCanvas(Painter& painter, int height) : painter_(painter), height_(height) {
+  RlePosition(Painter& painter, int height) : painter_(painter), height_(height) {
     painter_.SelectRow(height - 1);
   }
 
@@ -136,20 +136,21 @@ class RleCanvas {
 
 // Absolute mode: `count` pixels given one by one, padded to a whole number of 16-bit words.
 template <typename Painter>
-bool ReadAbsolute(ByteReader& in, RleCanvas<Painter>& canvas, std::uint8_t count, bool fourBit) {
+bool ReadAbsolute(ByteReader& in, RlePosition<Painter>& position, std::uint8_t count,
+                  bool fourBit) {
   const unsigned bytes = fourBit ? (count + 1u) / 2 : count;
   unsigned left = count;
   for (unsigned i = 0; i < bytes; ++i) {
     std::uint8_t b;
     if (!in.Next(b)) return false;
     if (fourBit) {
-      canvas.Put(b >> 4);
+      position.Put(b >> 4);
       if (--left > 0) {
-        canvas.Put(b & 0x0F);
+        position.Put(b & 0x0F);
         --left;
       }
     } else {
-      canvas.Put(b);
+      position.Put(b);
     }
   }
   std::uint8_t pad;
@@ -160,32 +161,32 @@ template <typename Painter>
 void Decode(Source& source, const Format& format, Painter& painter) {
   const bool fourBit = format.compression == Compression::kRle4;
   ByteReader in(source, format.pixelOffset);
-  RleCanvas<Painter> canvas(painter, format.height);
-  while (!canvas.Finished()) {
+  RlePosition<Painter> position(painter, format.height);
+  while (!position.Finished()) {
     std::uint8_t count, value;
     if (!in.Next(count) || !in.Next(value)) return;
     if (count > 0) {
       if (fourBit) {
-        canvas.Run(count, value >> 4, value & 0x0F);
+        position.Run(count, value >> 4, value & 0x0F);
       } else {
-        canvas.Run(count, value, value);
+        position.Run(count, value, value);
       }
       continue;
     }
     switch (value) {
       case 0:
-        canvas.EndOfLine();
+        position.EndOfLine();
         break;
       case 1:
         return;
       case 2: {
         std::uint8_t dx, dy;
         if (!in.Next(dx) || !in.Next(dy)) return;
-        canvas.Delta(dx, dy);
+        position.Delta(dx, dy);
         break;
       }
       default:
-        if (!ReadAbsolute(in, canvas, value, fourBit)) return;
+        if (!ReadAbsolute(in, position, value, fourBit)) return;
         break;
     }
   }

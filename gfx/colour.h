@@ -28,4 +28,13 @@ constexpr Colour MakeColour(int r, int g, int b) {
          (static_cast<Colour>(b & 0xFF) << 16);
 }
 
+// The squared distance between the colours (r1, g1, b1) and (r2, g2, b2): the sum of the squared
+// channel differences, the measure the scan and the colour calibration compare colours by.
+constexpr int SquaredColourDistance(int r1, int g1, int b1, int r2, int g2, int b2) {
+  return (r1 - r2) * (r1 - r2) + (g1 - g2) * (g1 - g2) + (b1 - b2) * (b1 - b2);
+}
+constexpr int SquaredColourDistance(Colour a, Colour b) {
+  return SquaredColourDistance(RedOf(a), GreenOf(a), BlueOf(a), RedOf(b), GreenOf(b), BlueOf(b));
+}
+
 }  // namespace gfx

@@ -80,8 +80,8 @@ void FinishRow(CopyOnWriteBitmap& dest, int y, int x0, const Colour* row, int n)
 // Writes the destination pixels of `clip` (inside the destination picture and rectangle). The
 // source pixel at source coordinates (sx, sy) is pixel (sx - originX, sy - originY) of `source`.
 template <class Dest, class Source>
-void StretchRegion(Dest& dest, const Rect& clip, const Axis& ax, const Axis& ay,
-                   const Source& source, int64_t originX, int64_t originY) {
+void WriteStretchedClip(Dest& dest, const Rect& clip, const Axis& ax, const Axis& ay,
+                        const Source& source, int64_t originX, int64_t originY) {
   const int columns = clip.Width();
   // The column spans are the same for every row: work them out once.
   std::vector<Span> columnSpans(static_cast<std::size_t>(columns));
@@ -185,11 +185,11 @@ void StretchBetween(Dest& dest, const Rect& destRect, const Source& source, cons
         std::memcpy(part.Row(y), source.Row(read.top + y) + read.left,
                     static_cast<std::size_t>(part.Width()) * sizeof(Colour));
       }
-      StretchRegion(dest, clip, ax, ay, part, read.left, read.top);
+      WriteStretchedClip(dest, clip, ax, ay, part, read.left, read.top);
       return;
     }
   }
-  StretchRegion(dest, clip, ax, ay, source, 0, 0);
+  WriteStretchedClip(dest, clip, ax, ay, source, 0, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gfx/bmp_errors.h"
 #include "gfx/bmp_source.h"
 #include "loader/jpeg_decoder.h"
+#include "loader/pdf_loading.h"
 #include "loader/picture_allocation.h"
 #include "loader/png_decoder.h"
 #include "loader/tiff_decoder.h"
@@ -49,6 +50,17 @@ std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser
 std::optional<gfx::Bitmap> LoadPicture(const std::string& path, PageChooser& chooser,
                                        const LoadLimits& limits) {
   gfx::bmp::FileSource source(path);
+  // The other formats are known by their first bytes; a PDF document only somewhere near the
+  // start, and it is read by the helper, not through this source.
+  if (source.Size() >= kHeadBytes) {
+    const std::size_t window =
+        static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kPdfSignatureWindow));
+    const auto head = source.FetchWhole(0, window);
+    const bool otherFormat = head.size() >= 3 && ((head[0] == 'B' && head[1] == 'M') ||
+                                                  (head[0] == 0x89 && head[1] == 'P') ||
+                                                  (head[0] == 0xFF && head[1] == 0xD8));
+    if (!otherFormat && IsPdf(head)) return LoadPdf(path, chooser, limits);
+  }
   return LoadPictureFrom(source, chooser, limits);
 }
 

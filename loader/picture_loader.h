@@ -2,12 +2,12 @@
 //
 // The decoder is chosen by the file's first bytes, never by its name: "BM" is a BMP picture (the
 // graphics layer's decoder), the PNG signature a PNG picture, a JPEG start-of-image marker a
-// JPEG picture. A file of length 0 is the empty picture and a file shorter than 14 bytes
-// "Stream read error", whatever its first bytes; any other content no decoder knows is
-// "Bitmap image is not valid". Every decoder checks the pixel limit from the header and takes
-// its bitmap from AllocatePicture (picture_allocation.h) before decoding any pixel, and the
-// bitmap is returned only when the whole picture has been read, so a failure leaves the
-// caller's state alone.
+// JPEG picture, "%PDF-" within the first 1024 bytes a PDF document (pdf_loading.h). A file of
+// length 0 is the empty picture and a file shorter than 14 bytes "Stream read error", whatever its
+// first bytes; any other content no decoder knows is "Bitmap image is not valid". Every decoder
+// checks the pixel limit from the header and takes its bitmap from AllocatePicture
+// (picture_allocation.h) before decoding any pixel, and the bitmap is returned only when the whole
+// picture has been read, so a failure leaves the caller's state alone.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,8 @@
 #include "gfx/bmp_decoder.h"
 #include "gfx/geometry.h"
 #include "loader/available_memory.h"
+#include "loader/pdf_questions.h"
+#include "pdfrender/pdf_document.h"
 
 namespace gfx::bmp {
 class Source;
@@ -32,9 +34,9 @@ struct PageInfo {
   int height = 0;
 };
 
-// Asks the user which page of a multi-page file to load (the workspace implements it through its
-// port).
-class PageChooser {
+// Asks the user which page of a multi-page file to load, and a PDF document's questions (the
+// workspace implements it through its port).
+class PageChooser : public PdfQuestions {
  public:
   virtual ~PageChooser() = default;
   // pages.size() >= 2. thumbnail(i, maxSize) makes page i's thumbnail when the dialog needs it.
@@ -48,6 +50,8 @@ struct LoadLimits {
   std::uint64_t pixelLimit = gfx::kDefaultPixelLimit;
   // Bytes the system can still give (MemAvailable); injectable for tests.
   std::function<std::uint64_t()> availableMemory = SystemAvailableMemory;
+  // Where the PDF render helper is and how long it may take; tests shorten and move them.
+  pdfrender::RenderOptions pdf{};
 };
 
 // Loads the picture at path, choosing the decoder by the file's first bytes. Nothing when the

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "loader/orientation.h"
 #include "loader/tiff_errors.h"
 
 namespace loader::tiff {
@@ -102,8 +103,7 @@ void ReadPalette(TIFF* t, TiffLayout& l) {
 }  // namespace
 
 gfx::Size TiffLayout::Upright() const {
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
-  return Transposed() ? gfx::Size{h, w} : gfx::Size{w, h};
+  return OrientedSize(orientation, {static_cast<int>(width), static_cast<int>(height)});
 }
 
 TiffLayout ReadLayout(TiffFile& file) {

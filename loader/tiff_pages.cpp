@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "loader/orientation.h"
 #include "loader/tiff_errors.h"
 #include "loader/tiff_layout.h"
 
@@ -29,7 +30,7 @@ Directory ReadDirectory(TIFF* t) {
 gfx::Size Upright(const Directory& d) {
   const int w = static_cast<int>(std::min<std::uint32_t>(d.width, 0x7FFFFFFF));
   const int h = static_cast<int>(std::min<std::uint32_t>(d.height, 0x7FFFFFFF));
-  return d.orientation >= 5 && d.orientation <= 8 ? gfx::Size{h, w} : gfx::Size{w, h};
+  return OrientedSize(d.orientation <= 8 ? d.orientation : 1, {w, h});
 }
 
 void AddSubIfds(TIFF* t, TiffPage& page) {

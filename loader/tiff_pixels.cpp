@@ -41,6 +41,18 @@ std::vector<std::uint16_t> Palette16(const TiffLayout& l) {
   return out;
 }
 
+// Three 8-bit samples to one colour value, the commonest row of all, built for the processors
+// that can vectorise it.
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "ssse3", "default")]]
+#endif
+void PackRgb(const std::uint8_t* __restrict in, gfx::Colour* __restrict out, std::uint32_t n) {
+  for (std::uint32_t i = 0; i < n; ++i) {
+    out[i] = static_cast<gfx::Colour>(in[3 * i]) | (static_cast<gfx::Colour>(in[3 * i + 1]) << 8) |
+             (static_cast<gfx::Colour>(in[3 * i + 2]) << 16);
+  }
+}
+
 }  // namespace
 
 RowConverter::RowConverter(const TiffLayout& layout) : layout_(layout) {
@@ -135,12 +147,7 @@ void RowConverter::Rgb8(const std::uint8_t* const* planes, std::uint32_t count,
     return;
   }
   const std::uint8_t* p = planes[0];
-  if (layout_.samplesPerPixel == 3) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      out[i] = p[3 * i] | (gfx::Colour{p[3 * i + 1]} << 8) | (gfx::Colour{p[3 * i + 2]} << 16);
-    }
-    return;
-  }
+  if (layout_.samplesPerPixel == 3) return PackRgb(p, out, count);
   const std::size_t step = static_cast<std::size_t>(layout_.samplesPerPixel);
   for (std::uint32_t i = 0; i < count; ++i, p += step) {
     out[i] = p[0] | (gfx::Colour{p[1]} << 8) | (gfx::Colour{p[2]} << 16);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "loader/orientation.h"
+
 namespace loader::tiff {
 
 UprightPicture::UprightPicture(gfx::Bitmap& picture, const TiffLayout& layout)
@@ -27,26 +29,18 @@ void UprightPicture::Put(std::uint32_t y, std::uint32_t x, const gfx::Colour* pi
       std::reverse_copy(pixels, pixels + n,
                         picture_.Row(orientation_ == 2 ? sy : flippedY) + (width_ - x - n));
       return;
-    case 5:  // transposed: stored row y is picture column y
-      for (std::uint32_t i = 0; i < n; ++i) picture_.Row(static_cast<int>(x + i))[sy] = pixels[i];
-      return;
-    case 6:  // stored row y is picture column H - 1 - y, top down
-      for (std::uint32_t i = 0; i < n; ++i) {
-        picture_.Row(static_cast<int>(x + i))[flippedY] = pixels[i];
-      }
-      return;
-    case 7:  // stored row y is picture column H - 1 - y, bottom up
-      for (std::uint32_t i = 0; i < n; ++i) {
-        picture_.Row(static_cast<int>(width_ - 1 - x - i))[flippedY] = pixels[i];
-      }
-      return;
-    case 8:  // stored row y is picture column y, bottom up
-      for (std::uint32_t i = 0; i < n; ++i) {
-        picture_.Row(static_cast<int>(width_ - 1 - x - i))[sy] = pixels[i];
-      }
-      return;
-    default:
+    case 1:
+    case 4:
       std::copy_n(pixels, n, Place(y, x, n));
+      return;
+    default: {  // 5 to 8: stored rows become picture columns
+      const gfx::Size stored{static_cast<int>(width_), static_cast<int>(height_)};
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const gfx::Point at = OrientedPoint(orientation_, stored, {static_cast<int>(x + i), sy});
+        picture_.Row(at.y)[at.x] = pixels[i];
+      }
+      return;
+    }
   }
 }
 
@@ -78,47 +72,17 @@ void SampledThumbnail::Put(std::uint32_t y, std::uint32_t x, const gfx::Colour* 
 }
 
 gfx::Bitmap SampledThumbnail::Upright() const {
-  const int w = stored_.Width(), h = stored_.Height();
   if (orientation_ == 1) return stored_;
-  const bool transposed = orientation_ >= 5;
-  gfx::Bitmap upright(transposed ? h : w, transposed ? w : h, gfx::clWhite);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      int ux = x, uy = y;
-      switch (orientation_) {
-        case 2:
-          ux = w - 1 - x;
-          break;
-        case 3:
-          ux = w - 1 - x;
-          uy = h - 1 - y;
-          break;
-        case 4:
-          uy = h - 1 - y;
-          break;
-        case 5:
-          ux = y;
-          uy = x;
-          break;
-        case 6:
-          ux = h - 1 - y;
-          uy = x;
-          break;
-        case 7:
-          ux = h - 1 - y;
-          uy = w - 1 - x;
-          break;
-        case 8:
-          ux = y;
-          uy = w - 1 - x;
-          break;
-        default:
-          break;
-      }
-      upright.SetPixel(ux, uy, stored_.Pixel(x, y));
+  const gfx::Size size = stored_.Dimensions();
+  const gfx::Size upright = OrientedSize(orientation_, size);
+  gfx::Bitmap turned(upright.width, upright.height, gfx::clWhite);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      const gfx::Point at = OrientedPoint(orientation_, size, {x, y});
+      turned.SetPixel(at.x, at.y, stored_.Pixel(x, y));
     }
   }
-  return upright;
+  return turned;
 }
 
 gfx::Size FitInside(gfx::Size picture, gfx::Size maxSize) {

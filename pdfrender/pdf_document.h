@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "gfx/error.h"
 #include "pdfrender/protocol.h"
 
 namespace pdfrender {
 
 // The user's text for a failed open or render.
-class PdfError : public std::runtime_error {
+class PdfError : public gfx::GraphicsError {
  public:
-  explicit PdfError(const std::string& message) : std::runtime_error(message) {}
+  explicit PdfError(const std::string& message) : gfx::GraphicsError(message) {}
 };
 // The document needs a password, or the one given was wrong; ask the user and open again.
 class PasswordRequired : public std::runtime_error {

@@ -43,8 +43,6 @@ class Sectr {
 inline bool IsLinePixel(int x, int y, const gfx::Bitmap& picture, int lineR, int lineG, int lineB,
                         int limit) {
   const gfx::Colour p = picture.Pixel(x, y);
-  const int dB = lineB - gfx::BlueOf(p);
-  const int dG = lineG - gfx::GreenOf(p);
-  const int dR = lineR - gfx::RedOf(p);
-  return dB * dB + dG * dG + dR * dR < limit;
+  return gfx::SquaredColourDistance(lineR, lineG, lineB, gfx::RedOf(p), gfx::GreenOf(p),
+                                    gfx::BlueOf(p)) < limit;
 }

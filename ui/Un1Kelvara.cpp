@@ -33,7 +33,8 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr QSize kClientSize(617, 434);
+constexpr QSize kClientSize(workspace::kDesignedClientSize.width,
+                            workspace::kDesignedClientSize.height);
 constexpr QPoint kWindowPosition(98, 104);
 constexpr Anchors kAllSides = kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom;
 constexpr Anchors kTopRight = kAnchorTop | kAnchorRight;
@@ -146,10 +147,12 @@ void TForm1::BuildControls() {
   auto* layout = new AnchorLayout(client, kClientSize);
 
   Image1 = Named(new PictureView(client), "Image1");
-  layout->Place(Image1, {0, 0, 447, 434}, kAllSides);
+  layout->Place(Image1,
+                {0, 0, workspace::kDesignedViewSize.width, workspace::kDesignedViewSize.height},
+                kAllSides);
 
   TrackBar1 = Named(new QSlider(Qt::Vertical, client), "TrackBar1");
-  TrackBar1->setRange(0, 200);
+  TrackBar1->setRange(0, workspace::kTrackBarRange);
   TrackBar1->setValue(5);
   TrackBar1->setPageStep(20);
   TrackBar1->setTickInterval(20);

@@ -49,7 +49,8 @@ constexpr double kParallelSourcePixels = 1e6;
 // into bands of rows, and the threads take the pieces in turn. The pieces write disjoint pixels
 // and all are finished before this returns.
 template <class Picture>
-void StretchRegions(gfx::Bitmap& view, const Picture& picture, std::span<const gfx::Rect> regions) {
+void StretchOntoView(gfx::Bitmap& view, const Picture& picture,
+                     std::span<const gfx::Rect> regions) {
   const gfx::Rect whole = view.Bounds();
   const gfx::Rect source = picture.Bounds();
   const double sourcePerViewPixel =
@@ -210,7 +211,7 @@ gfx::Size PictureView::PictureSize() const {
 }
 
 void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
-  std::visit([&](const auto* p) { StretchRegions(stretched_, *p, regions); }, picture_);
+  std::visit([&](const auto* p) { StretchOntoView(stretched_, *p, regions); }, picture_);
 }
 
 void PictureView::RecomputeAll() {

@@ -16,6 +16,8 @@
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
 #include "ui/page_dialog.h"
+#include "ui/pdf_page_dialog.h"
+#include "ui/pdf_prompts.h"
 #include "ui/picture_view.h"
 #include "ui/save_dialog.h"
 #include "ui/up_down.h"
@@ -30,6 +32,19 @@ std::optional<int> QtWindowPort::ChoosePage(
     const std::vector<loader::PageInfo>& pages,
     const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) {
   return ui::RunPageDialog(&form_, pages, thumbnail);
+}
+
+std::optional<std::string> QtWindowPort::AskPdfPassword(bool afterWrongOne) {
+  return ui::AskPdfPassword(&form_, afterWrongOne);
+}
+
+std::optional<loader::PdfPageChoice> QtWindowPort::ChoosePdfPage(
+    const loader::PdfPageQuestion& question) {
+  return RunPdfPageDialog(&form_, question);
+}
+
+bool QtWindowPort::WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) {
+  return ui::WaitForPdfRender(&form_, fd, deadline);
 }
 
 std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& suggestedName) {

@@ -17,6 +17,10 @@ class QtWindowPort : public workspace::WindowPort {
   std::optional<int> ChoosePage(
       const std::vector<loader::PageInfo>& pages,
       const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override;
+  std::optional<std::string> AskPdfPassword(bool afterWrongOne) override;
+  std::optional<loader::PdfPageChoice> ChoosePdfPage(
+      const loader::PdfPageQuestion& question) override;
+  bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override;
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override;
   void ShowMessage(const std::string& text) override;
   void SetBusyCursor(bool busy) override;

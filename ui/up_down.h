@@ -26,8 +26,6 @@ class UpDown : public QWidget {
   // `edit` is the bound edit box, a widget of the same window that outlives this control.
   UpDown(QWidget* parent, QLineEdit* edit, int min, int max, int position);
 
-  int Minimum() const { return min_; }
-  int Maximum() const { return max_; }
   // The position, after taking a valid number typed into the edit box.
   int Position();
   // Stores `value` clamped to the range and writes it into the edit box.

@@ -54,7 +54,7 @@ void Workspace::Grid1Click() {
   MapMode = true;
   BottomDefined = false;
   TopDefined = false;
-  displayCanvas_.SetPenWidth(3);
+  displayCanvas_.SetPenWidth(kBorderPenWidth);
   displayCanvas_.SetPenColour(gfx::clGreen);
   port_.SetLabelVisible(StatusLabel::TopBorder, false);
   port_.SetLabelVisible(StatusLabel::BottomBorder, false);

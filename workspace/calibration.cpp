@@ -34,7 +34,7 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
   }
 
   const int k = port_.UpDown2Position();
-  const int d2 = (LineR - r) * (LineR - r) + (LineG - g) * (LineG - g) + (LineB - b) * (LineB - b);
+  const int d2 = gfx::SquaredColourDistance(LineR, LineG, LineB, r, g, b);
   // The factor is meant to be 1 to 9, but the product is taken in 64 bits so that no position
   // the control could report overflows.
   const int t = SaturateToInt(static_cast<std::int64_t>(k) * d2 / 10);

@@ -27,6 +27,16 @@ class PortPageChooser final : public loader::PageChooser {
       const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override {
     return port_.ChoosePage(pages, thumbnail);
   }
+  std::optional<std::string> AskPdfPassword(bool afterWrongOne) override {
+    return port_.AskPdfPassword(afterWrongOne);
+  }
+  std::optional<loader::PdfPageChoice> ChoosePdfPage(
+      const loader::PdfPageQuestion& question) override {
+    return port_.ChoosePdfPage(question);
+  }
+  bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override {
+    return port_.WaitForPdfRender(fd, deadline);
+  }
 
  private:
   WindowPort& port_;
@@ -58,7 +68,7 @@ void Workspace::N2Click() {
   PicHeight = SrcBitmap.Height();
   ViewWidth = view.width;
   ViewHeight = view.height;
-  StepX = std::max(1, PicWidth / 500);
+  StepX = std::max(1, PicWidth / kSampleGridColumns);
   SampleCount = PicWidth / StepX;
   CopyPointerFrame();
   DisplayCopy = std::move(display);

@@ -28,6 +28,8 @@ std::optional<gfx::Point> Workspace::PicturePoint(int X, int Y) const {
                     MulDivTruncate(Y, PicHeight, ViewHeight)};
 }
 
-int Workspace::FrameSize() { return MulDivTruncate(port_.TrackBar1Position(), PicHeight, 200); }
+int Workspace::FrameSize() {
+  return MulDivTruncate(port_.TrackBar1Position(), PicHeight, kTrackBarRange);
+}
 
 }  // namespace workspace

@@ -72,7 +72,7 @@ void Workspace::Scan1Click() {
   ScanAllColumns();
 
   displayCanvas_.MoveTo(0, 0);
-  displayCanvas_.SetPenWidth(4);
+  displayCanvas_.SetPenWidth(kCurvePenWidth);
   displayCanvas_.SetPenColour(gfx::clLime);
   for (int i = 1; i < SampleCount; ++i)
     displayCanvas_.LineTo(i * StepX, CurveRow(PicHeight, Values[static_cast<std::size_t>(i)]));

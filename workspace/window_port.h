@@ -7,6 +7,7 @@
 // until the workspace is destroyed; it changes only as later calls report.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <span>
@@ -21,6 +22,13 @@
 #include "workspace/display_picture.h"
 
 namespace workspace {
+
+// The main window's client area below the menu bar as designed, and the picture view's part of
+// it; the window may be enlarged later.
+inline constexpr gfx::Size kDesignedClientSize{617, 434};
+inline constexpr gfx::Size kDesignedViewSize{447, 434};
+// TrackBar1 runs from 0 to this; FrameSize is this fraction of the picture's height.
+inline constexpr int kTrackBarRange = 200;
 
 enum class Swatch { LineColour /* Label2 */, Background /* Label1 */ };
 enum class StatusLabel {
@@ -40,6 +48,15 @@ class WindowPort {
   virtual std::optional<int> ChoosePage(
       const std::vector<loader::PageInfo>& pages,
       const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) = 0;
+  // A PDF document's password, or nothing on cancel; afterWrongOne when the last one failed.
+  virtual std::optional<std::string> AskPdfPassword(bool afterWrongOne) = 0;
+  // The PDF page dialog: pages with thumbnails, the resolution and the picture size it gives;
+  // a choice whose size has a refusal cannot be confirmed. Nothing on cancel.
+  virtual std::optional<loader::PdfPageChoice> ChoosePdfPage(
+      const loader::PdfPageQuestion& question) = 0;
+  // The one wait that lets the window repaint: until fd is readable or the deadline, with a
+  // progress dialog and Cancel once it has lasted about half a second. False when cancelled.
+  virtual bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) = 0;
   // The save dialog started with `suggestedName`: the full path chosen, or nothing on cancel.
   virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
   // The modal message box; returns when the user has closed it.

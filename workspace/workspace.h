@@ -75,6 +75,9 @@ class Workspace : public WorkspaceState {
 
   // The side of the pointer square in picture pixels, from the track bar's current position.
   int FrameSize();
+  // Picture point of a view point, from the view size recorded at the last load; nothing while
+  // no view size is recorded (before the first load, or when the view had no size at the load).
+  std::optional<gfx::Point> PicturePoint(int X, int Y) const;
 
   // The whole state, to copy or compare.
   const WorkspaceState& State() const { return *this; }
@@ -82,12 +85,8 @@ class Workspace : public WorkspaceState {
   // The canvases the commands draw with, on the pictures and with the tools of the state.
   gfx::Canvas& SrcCanvas() { return srcCanvas_; }
   gfx::DisplayCanvas& DisplayCanvas() { return displayCanvas_; }
-  gfx::Canvas& FrameCanvas() { return frameCanvas_; }
 
  private:
-  // Picture point of a view point, from the view size recorded at the last load; nothing while
-  // no view size is recorded (before the first load, or when the view had no size at the load).
-  std::optional<gfx::Point> PicturePoint(int X, int Y) const;
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
   void CopyPointerFrame();
   // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay, and reports the

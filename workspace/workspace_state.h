@@ -23,6 +23,11 @@ namespace workspace {
 
 inline constexpr int kFrameSide = 128;       // client size of the pointer frame
 inline constexpr int kValueCapacity = 1002;  // SampleCount never exceeds 999
+// A picture is sampled at about this many columns: StepX is its width over this, at least 1.
+inline constexpr int kSampleGridColumns = 500;
+// The pen widths of the border lines and of the scanned curve on the display copy.
+inline constexpr int kBorderPenWidth = 3;
+inline constexpr int kCurvePenWidth = 4;
 
 // New state goes into this struct, so that the whole-state comparisons cover it.
 struct WorkspaceState {

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bench/accuracy/calibrated.h"
 #include "bench/accuracy/cases.h"
 #include "bench/accuracy/drive.h"
@@ -33,6 +31,7 @@
 #include "bench/accuracy/plot.h"
 #include "bench/accuracy/synthetic_page.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 #include "workspace/sample_table.h"
 
 namespace accuracy {
@@ -48,28 +47,6 @@ struct CaseResult {
   Accuracy accuracy;
   double scanSeconds = 0.0;
   std::map<int, Accuracy> byFactor;
-};
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kelvara-accuracy-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot create a scratch folder");
-    path_ = pattern;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 std::string Fixed(double v, int decimals) {
@@ -90,7 +67,7 @@ struct PreparedPage {
   int pointerColumn = 0;
 };
 
-PreparedPage Prepare(const PageDesign& design, const ScratchFolder& scratch) {
+PreparedPage Prepare(const PageDesign& design, const testsupport::TemporaryFolder& scratch) {
   PreparedPage prepared;
   // The page leaves memory before the workspace loads it: a 10000 x 7000 page is 280 MB a copy.
   const std::string path = (scratch.Path() / "page.bmp").string();
@@ -114,7 +91,8 @@ PreparedPage Prepare(const PageDesign& design, const ScratchFolder& scratch) {
   return prepared;
 }
 
-CaseResult RunCase(const AccuracyCase& c, const ScratchFolder& scratch, const Options& options) {
+CaseResult RunCase(const AccuracyCase& c, const testsupport::TemporaryFolder& scratch,
+                   const Options& options) {
   CaseResult result;
   result.c = &c;
   const PageDesign& design = c.page;
@@ -164,7 +142,8 @@ workspace::AxesPoint ParseTableLine(const std::string& line) {
   return {std::stod(line.substr(0, tab)), std::stod(line.substr(tab + 1))};
 }
 
-CalibratedResult RunCalibratedCase(const CalibratedCase& c, const ScratchFolder& scratch,
+CalibratedResult RunCalibratedCase(const CalibratedCase& c,
+                                   const testsupport::TemporaryFolder& scratch,
                                    const Options& options) {
   CalibratedResult result;
   result.c = &c;
@@ -285,7 +264,7 @@ std::string StudyTable(const std::vector<CaseResult>& results) {
 
 int Run(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
-  ScratchFolder scratch;
+  const testsupport::TemporaryFolder scratch;
   const std::vector<AccuracyCase> cases = AccuracyCases();  // the results point into it
   std::vector<CaseResult> results;
   for (const AccuracyCase& c : cases) {

@@ -11,19 +11,12 @@
 namespace accuracy {
 namespace {
 
-int SquaredDistance(gfx::Colour a, gfx::Colour b) {
-  const int dr = gfx::RedOf(a) - gfx::RedOf(b);
-  const int dg = gfx::GreenOf(a) - gfx::GreenOf(b);
-  const int db = gfx::BlueOf(a) - gfx::BlueOf(b);
-  return dr * dr + dg * dg + db * db;
-}
-
 // Index of the nearest reference colour: 0 for the ink, 1 + i for others[i].
 int Classify(gfx::Colour c, gfx::Colour ink, std::span<const gfx::Colour> others) {
   int best = 0;
-  int bestDistance = SquaredDistance(c, ink);
+  int bestDistance = gfx::SquaredColourDistance(c, ink);
   for (std::size_t i = 0; i < others.size(); ++i) {
-    const int d = SquaredDistance(c, others[i]);
+    const int d = gfx::SquaredColourDistance(c, others[i]);
     if (d < bestDistance) {
       best = static_cast<int>(i) + 1;
       bestDistance = d;

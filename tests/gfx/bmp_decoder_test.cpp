@@ -16,10 +16,13 @@
 #include "gfx/error.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/same_pixels.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 using testsupport::ErrorOf;
+using testsupport::SamePixels;
 
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::BmpCompression;
@@ -27,23 +30,6 @@ using testsupport::BmpLayout;
 
 const std::string kReadError = "Stream read error";
 const std::string kNotValid = "Bitmap image is not valid";
-
-// A folder of its own under the system's temporary folder, removed with the fixture.
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("kelvara-bmp-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  std::string Path() const { return path_.string(); }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-};
 
 std::uint32_t Get32(const Bytes& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
@@ -60,25 +46,6 @@ void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
 
 std::string DecodeError(const Bytes& file, std::uint64_t limit = gfx::kDefaultPixelLimit) {
   return ErrorOf([&] { (void)gfx::DecodeBmp(file, limit); });
-}
-
-// Every pixel of `actual` against `expected`, reporting the first difference.
-::testing::AssertionResult SamePixels(const gfx::Bitmap& actual, const gfx::Bitmap& expected) {
-  if (actual.Dimensions() != expected.Dimensions()) {
-    return ::testing::AssertionFailure()
-           << "size " << actual.Width() << "x" << actual.Height() << ", expected "
-           << expected.Width() << "x" << expected.Height();
-  }
-  for (int y = 0; y < expected.Height(); ++y) {
-    for (int x = 0; x < expected.Width(); ++x) {
-      if (actual.Pixel(x, y) != expected.Pixel(x, y)) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << actual.Pixel(x, y)
-               << ", expected " << expected.Pixel(x, y);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 const testsupport::BmpSample& Sample(const std::vector<testsupport::BmpSample>& all,
@@ -130,7 +97,7 @@ void CheckPrefix(const testsupport::BmpSample& s, std::size_t length,
 }
 
 TEST(BmpDecoderTest, EverySampleDecodesToItsPicture) {
-  TempFolder folder;
+  testsupport::TemporaryFolder folder;
   for (const auto& s : testsupport::BmpSamples()) {
     SCOPED_TRACE(s.name);
     EXPECT_TRUE(SamePixels(gfx::DecodeBmp(s.file), s.picture));
@@ -150,7 +117,7 @@ TEST(BmpDecoderTest, EveryPrefixOfEverySampleLoadsOrFailsWithAReadError) {
 }
 
 TEST(BmpDecoderTest, EveryPrefixOfAFileOnDiskLoadsOrFailsWithAReadError) {
-  TempFolder folder;
+  testsupport::TemporaryFolder folder;
   const auto samples = testsupport::BmpSamples();
   for (const std::string name : {"info40-24bpp", "info40-rle8", "core-4bpp"}) {
     const auto& s = Sample(samples, name);
@@ -166,13 +133,13 @@ TEST(BmpDecoderTest, EveryPrefixOfAFileOnDiskLoadsOrFailsWithAReadError) {
 TEST(BmpDecoderTest, FileThatCannotBeOpenedNamesThePathAsGiven) {
   EXPECT_EQ(ErrorOf([] { (void)gfx::LoadBmpFile("no-such-folder/picture.bmp"); }),
             "Cannot open file no-such-folder/picture.bmp");
-  TempFolder folder;
-  EXPECT_EQ(ErrorOf([&] { (void)gfx::LoadBmpFile(folder.Path()); }),
-            "Cannot open file " + folder.Path());
+  testsupport::TemporaryFolder folder;
+  EXPECT_EQ(ErrorOf([&] { (void)gfx::LoadBmpFile(folder.Path().string()); }),
+            "Cannot open file " + folder.Path().string());
 }
 
 TEST(BmpDecoderTest, FileOfLengthZeroIsTheEmptyPicture) {
-  TempFolder folder;
+  testsupport::TemporaryFolder folder;
   const std::string path = folder.File("empty.bmp");
   testsupport::WriteFileBytes(path, {});
   const gfx::Bitmap loaded = gfx::LoadBmpFile(path);
@@ -184,7 +151,7 @@ TEST(BmpDecoderTest, FileOfLengthZeroIsTheEmptyPicture) {
 // fails at once (a blocking open or read would hang this test), and a /proc file that claims
 // length 0 while it streams is read no further than that length.
 TEST(BmpDecoderTest, OnlyRegularFilesAreReadAndNeverPastTheirLengthAtOpening) {
-  TempFolder folder;
+  testsupport::TemporaryFolder folder;
   const std::string fifo = folder.File("pipe.bmp");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::function<gfx::Bitmap(const std::string&)> readers[] = {
@@ -195,7 +162,7 @@ TEST(BmpDecoderTest, OnlyRegularFilesAreReadAndNeverPastTheirLengthAtOpening) {
   };
   for (const auto& read : readers) {
     for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"),
-                                    std::string("/dev/urandom"), folder.Path()}) {
+                                    std::string("/dev/urandom"), folder.Path().string()}) {
       EXPECT_EQ(ErrorOf([&] { (void)read(path); }), "Cannot open file " + path);
     }
     // Where the kernel lets us open it at all, it reads as the empty file it claims to be.
@@ -266,7 +233,7 @@ TEST(BmpDecoderTest, HugeDeclaredPictureInASmallFileFailsBeforeAllocating) {
   Bytes file = testsupport::EncodeBmpWithData(layout, 30000, 30000, Bytes(6, 0x55));
   ASSERT_EQ(file.size(), 60u);
   EXPECT_EQ(DecodeError(file), kReadError);
-  TempFolder folder;
+  testsupport::TemporaryFolder folder;
   testsupport::WriteFileBytes(folder.File("huge.bmp"), file);
   EXPECT_EQ(ErrorOf([&] { (void)gfx::LoadBmpFile(folder.File("huge.bmp")); }), kReadError);
 

@@ -2,10 +2,8 @@
 // does (thin lines stay), every variant of the sample table, the limit for compressed files, a
 // stop asked for midway, and the errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -16,6 +14,7 @@
 #include "gfx/stretch.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -25,22 +24,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 class ThumbnailTest : public ::testing::Test {
  protected:
-  ThumbnailTest()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("kelvara-thumbnail-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(folder_);
-  }
-  ~ThumbnailTest() override { std::filesystem::remove_all(folder_); }
-
   std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = (folder_ / name).string();
+    const std::string path = folder_.File(name);
     testsupport::WriteFileBytes(path, bytes);
     return path;
   }
-  std::string Folder() const { return folder_.string(); }
+  std::string Folder() const { return folder_.Path().string(); }
 
  private:
-  std::filesystem::path folder_;
+  testsupport::TemporaryFolder folder_;
 };
 
 // A colour that names its pixel: x in the low xBits bits, y above them.

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "gfx/canvas.h"
+#include "tests/support/same_pixels.h"
 
 namespace gfx {
 namespace {
+
+using testsupport::SamePixels;
 
 std::vector<Colour> RowOf(const Bitmap& b, int y) {
   std::vector<Colour> row;
@@ -63,11 +66,6 @@ void ReferenceStretch(Bitmap& dest, const Rect& d, const Bitmap& source, const R
   }
 }
 
-void ExpectSamePixels(const Bitmap& a, const Bitmap& b) {
-  ASSERT_EQ(a.Dimensions(), b.Dimensions());
-  for (int y = 0; y < a.Height(); ++y) EXPECT_EQ(RowOf(a, y), RowOf(b, y)) << "row " << y;
-}
-
 TEST(StretchTest, EnlargingRepeatsSourcePixels) {
   const Bitmap source = Numbered(2, 2);
   Bitmap b(5, 3, clLime);
@@ -105,7 +103,7 @@ TEST(StretchTest, SourcePixelsOutsideTheSourceBitmapCountAsWhite) {
   // An empty source bitmap reads as white everywhere.
   Bitmap fromEmpty(2, 2, clLime);
   Canvas(fromEmpty).StretchDraw({0, 0, 2, 2}, Bitmap(), {0, 0, 7, 7});
-  ExpectSamePixels(fromEmpty, Bitmap(2, 2, clWhite));
+  EXPECT_TRUE(SamePixels(fromEmpty, Bitmap(2, 2, clWhite)));
 }
 
 TEST(StretchTest, EmptyRectanglesLeaveTheDestinationUnchanged) {
@@ -120,7 +118,7 @@ TEST(StretchTest, EmptyRectanglesLeaveTheDestinationUnchanged) {
     Bitmap b(3, 3, clLime);
     Canvas c(b);
     c.StretchDraw(dest, source, from);
-    ExpectSamePixels(b, Bitmap(3, 3, clLime));
+    EXPECT_TRUE(SamePixels(b, Bitmap(3, 3, clLime)));
     EXPECT_TRUE(c.TakeChanges().empty());
   }
 }
@@ -132,7 +130,7 @@ TEST(StretchTest, HugeRectanglesMapWithoutOverflow) {
   Bitmap enlarged(4, 4, clLime);
   Canvas c(enlarged);
   c.StretchDraw({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, source, {0, 0, 2, 2});
-  ExpectSamePixels(enlarged, Bitmap(4, 4, source.Pixel(1, 1)));
+  EXPECT_TRUE(SamePixels(enlarged, Bitmap(4, 4, source.Pixel(1, 1))));
   EXPECT_EQ(c.TakeChanges(), (std::vector<Rect>{{0, 0, 4, 4}}));
   // Shrinking the whole coordinate range to 2 x 2: the first half of it lies left of (above)
   // the source, so only pixel (1, 1) reads any source pixel: all of them.
@@ -160,7 +158,7 @@ TEST(StretchTest, MatchesThePixelByPixelDefinition) {
     Bitmap actual(25, 20, clLime), expected(25, 20, clLime);
     Canvas(actual).StretchDraw(dest, source, from);
     ReferenceStretch(expected, dest, source, from);
-    ExpectSamePixels(actual, expected);
+    EXPECT_TRUE(SamePixels(actual, expected));
   }
 }
 
@@ -187,7 +185,7 @@ TEST(StretchTest, RecomputingPartsGivesThePixelsOfTheWholeAndTouchesNothingElse)
          {Rect{-5, -5, 3, 20}, Rect{3, -1, 16, 3}, Rect{7, 3, 99, 6}, Rect{3, 6, 16, 12}}) {
       StretchCopy(parts, dest, source, from, tile);
     }
-    ExpectSamePixels(parts, whole);
+    EXPECT_TRUE(SamePixels(parts, whole));
   }
 }
 
@@ -196,7 +194,7 @@ TEST(StretchTest, DrawingWithinOneBitmapReadsTheOriginalPixels) {
   Bitmap expected = b;
   ReferenceStretch(expected, {1, 1, 8, 6}, Bitmap(b), {0, 0, 4, 3});
   Canvas(b).StretchDraw({1, 1, 8, 6}, b, {0, 0, 4, 3});
-  ExpectSamePixels(b, expected);
+  EXPECT_TRUE(SamePixels(b, expected));
 }
 
 TEST(StretchTest, DestPixelsCoveringNamesTheDestinationPixelsThatReadTheChange) {

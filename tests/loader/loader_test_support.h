@@ -1,9 +1,10 @@
 // What the loader's tests share: loading bytes held in memory, a page chooser that must not be
-// asked, and the error text a load ends with.
+// asked, the error text a load ends with, and the pixel comparison of all tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@
 #include "gfx/bmp_source.h"
 #include "gfx/error.h"
 #include "loader/picture_loader.h"
+#include "tests/support/same_pixels.h"
 
 namespace loadertest {
 
@@ -27,6 +29,15 @@ class NoPageChooser final : public loader::PageChooser {
     ADD_FAILURE() << "a page was asked for";
     return std::nullopt;
   }
+  std::optional<std::string> AskPdfPassword(bool) override {
+    ADD_FAILURE() << "a password was asked for";
+    return std::nullopt;
+  }
+  std::optional<loader::PdfPageChoice> ChoosePdfPage(const loader::PdfPageQuestion&) override {
+    ADD_FAILURE() << "a PDF page was asked for";
+    return std::nullopt;
+  }
+  bool WaitForPdfRender(int, std::chrono::steady_clock::time_point) override { return true; }
 };
 
 inline gfx::Bitmap LoadBytes(std::span<const std::uint8_t> file,
@@ -56,9 +67,6 @@ inline loader::LoadLimits WithAvailableMemory(std::uint64_t bytes) {
   return limits;
 }
 
-inline bool SamePixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
-  if (a.Dimensions() != b.Dimensions()) return false;
-  return std::equal(a.Data(), a.Data() + a.PixelCount(), b.Data());
-}
+using testsupport::SamePixels;
 
 }  // namespace loadertest

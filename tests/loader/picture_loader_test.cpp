@@ -1,7 +1,6 @@
 // The loader's entry point: the decoder chosen by content, the texts for files no decoder
 // takes, and the pixel and memory checks every picture passes before it is allocated.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include "tests/loader/loader_test_support.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -59,9 +59,8 @@ TEST(PictureLoader, BmpSamplesLoadThroughTheGraphicsDecoder) {
 }
 
 TEST(PictureLoader, FilesOnDiskAndPathsThatCannotBeOpened) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kelvara-loader-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const testsupport::TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.Path();
   const gfx::Bitmap picture = testsupport::DistinctColourPicture(5, 3);
   const std::string bmp = (folder / "picture.bmp").string();
   testsupport::WriteFileBytes(bmp, testsupport::EncodeBmp24(picture));
@@ -75,7 +74,6 @@ TEST(PictureLoader, FilesOnDiskAndPathsThatCannotBeOpened) {
             "Cannot open file " + missing);
   EXPECT_EQ(testsupport::ErrorOf([&] { loader::LoadPicture(folder.string(), chooser); }),
             "Cannot open file " + folder.string());
-  std::filesystem::remove_all(folder);
 }
 
 // A few bytes of run-length data can declare a picture of 4 GiB: the load must refuse it from

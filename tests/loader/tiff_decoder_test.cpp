@@ -14,6 +14,7 @@
 #include "gfx/bmp_source.h"
 #include "loader/picture_loader.h"
 #include "tests/support/bmp_samples.h"
+#include "tests/support/same_pixels.h"
 #include "tests/support/tiff_samples.h"
 #include "tests/support/tiff_writer.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testsupport::ErrorOf;
+using testsupport::SamePixels;
 using testsupport::TiffPicture;
 
 const std::string kReadError = "Stream read error";
@@ -61,28 +63,6 @@ gfx::Bitmap DecodeOnePage(const Bytes& file, const loader::LoadLimits& limits = 
 
 std::string DecodeError(const Bytes& file, const loader::LoadLimits& limits = {}) {
   return ErrorOf([&] { (void)DecodeOnePage(file, limits); });
-}
-
-::testing::AssertionResult SamePixels(const gfx::Bitmap& actual, const gfx::Bitmap& expected,
-                                      int tolerance = 0) {
-  if (actual.Dimensions() != expected.Dimensions()) {
-    return ::testing::AssertionFailure()
-           << "size " << actual.Width() << "x" << actual.Height() << ", expected "
-           << expected.Width() << "x" << expected.Height();
-  }
-  for (int y = 0; y < expected.Height(); ++y) {
-    for (int x = 0; x < expected.Width(); ++x) {
-      const gfx::Colour a = actual.Pixel(x, y), e = expected.Pixel(x, y);
-      const int d = std::max({std::abs(gfx::RedOf(a) - gfx::RedOf(e)),
-                              std::abs(gfx::GreenOf(a) - gfx::GreenOf(e)),
-                              std::abs(gfx::BlueOf(a) - gfx::BlueOf(e))});
-      if (d > tolerance) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << a << ", expected " << e;
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The value field of the first entry of `tag` in the first directory of a little-endian

@@ -13,6 +13,7 @@
 
 #include "gfx/colour.h"
 #include "tests/support/pdf_writer.h"
+#include "tests/support/test_files.h"
 
 namespace pdfrender {
 namespace {
@@ -47,14 +48,6 @@ std::string ErrorOf(const std::function<void()>& work) {
 
 class PdfDocumentTest : public testing::Test {
  protected:
-  PdfDocumentTest()
-      : folder_(fs::temp_directory_path() /
-                ("kelvara-pdf-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::create_directories(folder_);
-  }
-  ~PdfDocumentTest() override { fs::remove_all(folder_); }
-
   std::string Write(const std::string& name, const std::vector<PdfPage>& pages) {
     return testsupport::WritePdf((folder_ / name).string(), pages);
   }
@@ -68,7 +61,8 @@ class PdfDocumentTest : public testing::Test {
     return output;
   }
 
-  fs::path folder_;
+  testsupport::TemporaryFolder temporary_;
+  const fs::path& folder_ = temporary_.Path();
 };
 
 // For every tenth column across the curve, the middle row of its ink is where the curve runs.

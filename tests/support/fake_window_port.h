@@ -2,6 +2,7 @@
 // and every call that shows something is recorded, with the picture it handed over.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pdfrender/pdf_document.h"
 #include "workspace/window_port.h"
 
 namespace testsupport {
@@ -19,11 +21,17 @@ class FakeWindowPort : public workspace::WindowPort {
   std::deque<std::optional<std::string>> openAnswers;
   std::deque<std::optional<std::string>> saveAnswers;
   std::deque<std::optional<int>> pageAnswers;
+  std::deque<std::optional<std::string>> passwordAnswers;
+  std::deque<std::optional<loader::PdfPageChoice>> pdfPageAnswers;
+  // Runs inside the PDF page dialog, while its question's thumbnails and sizes can be asked.
+  std::function<void(const loader::PdfPageQuestion&)> whilePdfPageDialog;
+  // The render wait cancels at this wait (1 = the first); 0 never cancels.
+  int cancelRenderAtWait = 0;
 
   int trackBar1 = 5;
   int upDown1 = 1;
   int upDown2 = 5;
-  gfx::Size image1Client{447, 434};
+  gfx::Size image1Client = workspace::kDesignedViewSize;
 
   std::vector<std::string> saveSuggestions;
   std::vector<std::string> messages;
@@ -31,6 +39,9 @@ class FakeWindowPort : public workspace::WindowPort {
   bool busy = false;
   int openDialogRuns = 0;
   std::vector<std::vector<loader::PageInfo>> pageChoices;  // the pages of every page dialog
+  std::vector<bool> passwordAsks;   // afterWrongOne of every password question
+  std::vector<int> pdfPageDialogs;  // the page count of every PDF page dialog
+  int renderWaits = 0;
   int pictureViewReplaced = 0;
   std::vector<gfx::Rect> pictureViewChanges;
   int pointerFrameChanges = 0;
@@ -55,6 +66,21 @@ class FakeWindowPort : public workspace::WindowPort {
       const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) override {
     pageChoices.push_back(pages);
     return Next(pageAnswers);
+  }
+  std::optional<std::string> AskPdfPassword(bool afterWrongOne) override {
+    passwordAsks.push_back(afterWrongOne);
+    return Next(passwordAnswers);
+  }
+  std::optional<loader::PdfPageChoice> ChoosePdfPage(
+      const loader::PdfPageQuestion& question) override {
+    pdfPageDialogs.push_back(question.pageCount);
+    if (whilePdfPageDialog) whilePdfPageDialog(question);
+    return Next(pdfPageAnswers);
+  }
+  bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override {
+    if (++renderWaits == cancelRenderAtWait) return false;
+    pdfrender::WaitWithoutDialog(fd, deadline);
+    return true;
   }
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override {
     saveSuggestions.push_back(suggestedName);

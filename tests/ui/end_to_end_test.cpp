@@ -29,6 +29,7 @@
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/test_files.h"
 #include "tests/support/workspace_state_text.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
@@ -84,11 +85,8 @@ const ViewPoint kBorderPoints[] = {
     {300, 35, false}, {446, 250, true}, {446, 30, false},
 };
 
-std::vector<char> FileBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
-  return {bytes.begin(), bytes.end()};
+std::string FileBytes(const QString& path) {
+  return testsupport::ReadWholeFile(QFile::encodeName(path).toStdString());
 }
 
 // The first pixel of the pointer frame as shown whose colour is `colour`, searched row by row.
@@ -310,7 +308,7 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   ws.Save1Click();
   QVERIFY(port.messages.empty());
 
-  const std::vector<char> written = FileBytes(saved);
+  const std::string written = FileBytes(saved);
   QVERIFY(written.size() > 600 * 3);
   QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
 }
@@ -349,7 +347,7 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
 
   // The workspace goes on from where it was: the next point continues the top border.
   Click(f.Image1, {446, 50});
-  QCOMPARE(Work().TopLastX, 446 * kWaveWidth / 447);
+  QCOMPARE(Work().TopLastX, Work().PicturePoint(446, 50)->x);
 }
 
 void EndToEndTest::loadOfAPipeOrDeviceNeverWaits_data() {

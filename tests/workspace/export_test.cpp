@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -63,8 +62,7 @@ class ExportTest : public testsupport::LoadedWorkspaceTest {
     const std::string path = PathOf("table.csv");
     port.exportAnswers.push_back(path);
     ws.ExportCsv1Click();
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testsupport::ReadWholeFile(path);
   }
 };
 

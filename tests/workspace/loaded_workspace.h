@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -15,6 +12,8 @@
 #include "gfx/copy_on_write_bitmap.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/same_pixels.h"
+#include "tests/support/test_files.h"
 #include "tests/support/workspace_state_text.h"
 #include "workspace/workspace.h"
 
@@ -29,23 +28,6 @@ inline gfx::Bitmap PatternPicture(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) picture.SetPixel(x, y, PatternColour(x, y));
   return picture;
-}
-
-// Compares size and every pixel, naming the first pixel that differs. Either picture may be a
-// gfx::Bitmap or a gfx::CopyOnWriteBitmap.
-template <class Actual, class Expected>
-::testing::AssertionResult SamePixels(const Actual& actual, const Expected& expected) {
-  if (actual.Dimensions() != expected.Dimensions())
-    return ::testing::AssertionFailure()
-           << "size " << actual.Width() << "x" << actual.Height() << ", expected "
-           << expected.Width() << "x" << expected.Height();
-  for (int y = 0; y < actual.Height(); ++y)
-    for (int x = 0; x < actual.Width(); ++x)
-      if (actual.Pixel(x, y) != expected.Pixel(x, y))
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is 0x" << std::hex << actual.Pixel(x, y)
-               << ", expected 0x" << expected.Pixel(x, y);
-  return ::testing::AssertionSuccess();
 }
 
 // A picture of two colours in a checkerboard of single pixels; a 2 x 2 block combined by AND
@@ -90,18 +72,7 @@ class WorkspaceSnapshot {
 
 class LoadedWorkspaceTest : public ::testing::Test {
  protected:
-  LoadedWorkspaceTest() {
-    std::random_device random;
-    const std::uint64_t tag = (std::uint64_t{random()} << 32) | random();
-    folder_ = std::filesystem::temp_directory_path() / ("kelvara-test-" + std::to_string(tag));
-    std::filesystem::create_directories(folder_);
-  }
-  ~LoadedWorkspaceTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  std::string PathOf(const std::string& name) const { return folder_.File(name); }
 
   // Writes `picture` as a 24-bit BMP file in the test's folder and returns its path.
   std::string WriteBmp(const std::string& name, const gfx::Bitmap& picture) const {
@@ -126,7 +97,7 @@ class LoadedWorkspaceTest : public ::testing::Test {
   workspace::Workspace ws{port};
 
  private:
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
 };
 
 }  // namespace testsupport

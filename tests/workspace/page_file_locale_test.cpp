@@ -11,25 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "tests/support/test_files.h"
 #include "workspace/page_file.h"
 
 namespace {
 
 constexpr const char* kGermanLocale = "de_DE.UTF-8";
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class PageFileUnderGermanLocale : public ::testing::Test {
  protected:
@@ -48,18 +40,14 @@ class PageFileUnderGermanLocale : public ::testing::Test {
       FAIL() << "the C library knows " << kGermanLocale
              << " but the C++ library does not: " << e.what();
     }
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kelvara-page-locale-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
   }
 
   void TearDown() override {
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  std::filesystem::path dir_;
+  testsupport::TemporaryFolder folder_;
 };
 
 // Guards the test itself: if the locale switch had no effect, a passing comparison would prove
@@ -94,9 +82,9 @@ TEST_F(PageFileUnderGermanLocale, BytesAreThoseOfTheCLocale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::filesystem::path path = dir_ / "Page.ddp";
+    const std::filesystem::path path = folder_.Path() / "Page.ddp";
     workspace::WritePageFile(path.string(), c.page, static_cast<int>(c.values.size()), c.values);
-    EXPECT_EQ(ReadAll(path), c.expected);
+    EXPECT_EQ(testsupport::ReadWholeFile(path), c.expected);
   }
 }
 

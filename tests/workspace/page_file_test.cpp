@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -27,11 +25,6 @@ namespace {
 using workspace::FormatSampleValue;
 using workspace::PageFileError;
 using workspace::WritePageFile;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Printf6g(float value) {
   std::array<char, 64> buffer{};
@@ -52,7 +45,7 @@ TEST_F(PageFileTest, ThreeSamplesGiveTheTwentyNineByteFile) {
   const std::string path = PathOf("Page4.ddp");
   const std::vector<float> values{0.0f, 0.5f, 0.253333f};
   WritePageFile(path, 4, 3, values);
-  EXPECT_EQ(ReadAll(path), "4 \r\n3 \r\n0 \r\n0.5 \r\n0.253333 \r\n");
+  EXPECT_EQ(testsupport::ReadWholeFile(path), "4 \r\n3 \r\n0 \r\n0.5 \r\n0.253333 \r\n");
   EXPECT_EQ(std::filesystem::file_size(path), 29u);
 }
 
@@ -62,7 +55,7 @@ TEST_F(PageFileTest, WritesOnlyTheFirstSampleCountValuesAndReplacesAnOldFile) {
   WritePageFile(path, 17, 999, many);
   const std::vector<float> values{0.0f, 1.0f, 0.25f, 0.125f};
   WritePageFile(path, 200, 2, values);
-  EXPECT_EQ(ReadAll(path), "200 \r\n2 \r\n0 \r\n1 \r\n");
+  EXPECT_EQ(testsupport::ReadWholeFile(path), "200 \r\n2 \r\n0 \r\n1 \r\n");
 }
 
 TEST(FormatSampleValue, WritesPercentGWithPrecisionSix) {

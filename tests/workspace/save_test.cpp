@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,11 +15,6 @@
 #include "workspace/workspace.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SaveTest : public testsupport::LoadedWorkspaceTest {
  protected:
@@ -45,13 +38,13 @@ TEST_F(SaveTest, WritesTheChosenPathAndMovesToTheNextPage) {
   const std::string path = PathOf("chosen name without extension");
   SaveAs(path);
   EXPECT_EQ(port.saveSuggestions, std::vector<std::string>{"Page1"});
-  EXPECT_EQ(ReadAll(path), ThreeSampleFile("1"));
+  EXPECT_EQ(testsupport::ReadWholeFile(path), ThreeSampleFile("1"));
   EXPECT_EQ(port.upDown1, 2);
 
   // The same name again: replaced without a question, with the next page number.
   SaveAs(path);
   EXPECT_EQ(port.saveSuggestions, (std::vector<std::string>{"Page1", "Page2"}));
-  EXPECT_EQ(ReadAll(path), ThreeSampleFile("2"));
+  EXPECT_EQ(testsupport::ReadWholeFile(path), ThreeSampleFile("2"));
   EXPECT_EQ(port.upDown1, 3);
 }
 
@@ -67,7 +60,7 @@ TEST_F(SaveTest, UsesTheTypedPageNumberAndStopsAtTwoHundred) {
     const std::string path = PathOf("Page" + std::to_string(c.page) + ".ddp");
     SaveAs(path);
     EXPECT_EQ(port.saveSuggestions, std::vector<std::string>{"Page" + std::to_string(c.page)});
-    EXPECT_EQ(ReadAll(path), ThreeSampleFile(std::to_string(c.page)));
+    EXPECT_EQ(testsupport::ReadWholeFile(path), ThreeSampleFile(std::to_string(c.page)));
     EXPECT_EQ(port.upDown1, c.next);
   }
 }
@@ -120,7 +113,7 @@ TEST_F(SaveTest, AFailedSaveReportsAndKeepsThePageForAnotherTry) {
   const std::string good = PathOf("Page7");
   SaveAs(good);
   EXPECT_EQ(port.saveSuggestions.back(), "Page7");
-  EXPECT_EQ(ReadAll(good), ThreeSampleFile("7"));
+  EXPECT_EQ(testsupport::ReadWholeFile(good), ThreeSampleFile("7"));
   EXPECT_EQ(port.upDown1, 8);
 }
 

@@ -2,8 +2,6 @@
 // window: load, place the pointer, pick the colours, map, scan, save.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -61,9 +59,8 @@ TEST_F(WorkflowTest, FromPictureToPageFile) {
 
   // Column 1: 1 - 3/10. Column 2: the float mean of 0.6 and 0.5, 0.550000012. Column 3: 0.4.
   // Column 4: its only ink lies above the band. Column 5: the bottom row, 1/10.
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(bytes, "3 \r\n6 \r\n0 \r\n0.7 \r\n0.55 \r\n0.4 \r\n0 \r\n0.1 \r\n");
+  EXPECT_EQ(testsupport::ReadWholeFile(path),
+            "3 \r\n6 \r\n0 \r\n0.7 \r\n0.55 \r\n0.4 \r\n0 \r\n0.1 \r\n");
 }
 
 }  // namespace

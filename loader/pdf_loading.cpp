@@ -1,0 +1,86 @@
+// The PDF path of Load Picture: open (asking for the password until it fits), choose, render.
+#include "loader/pdf_loading.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "gfx/bmp_errors.h"
+#include "loader/picture_allocation.h"
+#include "pdfrender/pdf_document.h"
+
+namespace loader {
+
+bool IsPdf(std::span<const std::uint8_t> head) {
+  const std::string_view text(reinterpret_cast<const char*>(head.data()),
+                              std::min(head.size(), kPdfSignatureWindow));
+  return text.find("%PDF-") != std::string_view::npos;
+}
+
+std::string PictureRefusal(gfx::Size pixels, const LoadLimits& limits) {
+  const std::uint64_t count =
+      static_cast<std::uint64_t>(pixels.width) * static_cast<std::uint64_t>(pixels.height);
+  if (pixels.width <= 0 || pixels.height <= 0 || count > limits.pixelLimit) {
+    return "The picture would have more than " + std::to_string(limits.pixelLimit) + " pixels.";
+  }
+  if (LoadedPictureBytes(static_cast<std::uint64_t>(pixels.width),
+                         static_cast<std::uint64_t>(pixels.height)) > limits.availableMemory()) {
+    return "The picture would need more memory than the system has left.";
+  }
+  return {};
+}
+
+std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questions,
+                                   const LoadLimits& limits) {
+  std::string password;
+  bool asked = false;
+  std::optional<pdfrender::PdfDocument> document;
+  while (!document) {
+    try {
+      document.emplace(path, password, limits.pdf);
+    } catch (const pdfrender::PasswordRequired&) {
+      const std::optional<std::string> answer = questions.AskPdfPassword(asked);
+      if (!answer) return std::nullopt;
+      password = *answer;
+      asked = true;
+    }
+  }
+
+  PdfPageQuestion question;
+  question.pageCount = static_cast<int>(document->Pages().size());
+  question.thumbnail = [&document](int page, gfx::Size maxSize) {
+    return document->Thumbnail(page, std::min(maxSize.width, maxSize.height));
+  };
+  question.pictureSize = [&document, &limits](int page, int dpi) {
+    PdfPictureSize size;
+    const std::optional<gfx::Size> pixels = document->PixelSize(page, dpi);
+    if (pixels) size.pixels = *pixels;
+    size.refusal = PictureRefusal(size.pixels, limits);
+    return size;
+  };
+  const std::optional<PdfPageChoice> choice = questions.ChoosePdfPage(question);
+  if (!choice) return std::nullopt;
+  if (choice->page < 0 || choice->page >= question.pageCount || choice->dpi < kMinPdfDpi ||
+      choice->dpi > kMaxPdfDpi) {
+    return std::nullopt;
+  }
+  // The dialog refuses these already; the memory may have gone since.
+  const PdfPictureSize size = question.pictureSize(choice->page, choice->dpi);
+  if (!size.refusal.empty()) {
+    const std::uint64_t pixels = static_cast<std::uint64_t>(size.pixels.width) *
+                                 static_cast<std::uint64_t>(size.pixels.height);
+    if (pixels == 0 || pixels > limits.pixelLimit) throw gfx::bmp::InvalidImage();
+    throw gfx::bmp::OutOfMemory();
+  }
+  try {
+    return document->Render(choice->page, choice->dpi,
+                            [&questions](int fd, std::chrono::steady_clock::time_point deadline) {
+                              return questions.WaitForPdfRender(fd, deadline)
+                                         ? pdfrender::WaitOutcome::Ready
+                                         : pdfrender::WaitOutcome::Cancelled;
+                            });
+  } catch (const pdfrender::RenderCancelled&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace loader

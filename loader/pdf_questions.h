@@ -1,0 +1,56 @@
+// What a PDF load asks the user: the password, the page and resolution, and whether to go on
+// waiting for the render. The workspace answers through its window port; tests fake it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "gfx/bitmap.h"
+#include "gfx/geometry.h"
+#include "pdfrender/pdf_document.h"
+
+namespace loader {
+
+// The picture a page would give at a resolution, and why it cannot be loaded (empty: it can).
+struct PdfPictureSize {
+  gfx::Size pixels;
+  std::string refusal;
+};
+
+struct PdfPageQuestion {
+  int pageCount = 0;
+  // Page i's thumbnail within maxSize (made by the helper); empty when it cannot be had.
+  std::function<gfx::Bitmap(int page, gfx::Size maxSize)> thumbnail;
+  std::function<PdfPictureSize(int page, int dpi)> pictureSize;
+};
+
+struct PdfPageChoice {
+  int page = 0;  // 0-based
+  int dpi = 300;
+};
+
+inline constexpr int kMinPdfDpi = 72;
+inline constexpr int kMaxPdfDpi = 1200;
+inline constexpr int kStartPdfDpi = 300;
+
+// A chooser that knows no PDF questions cancels them, which changes nothing.
+class PdfQuestions {
+ public:
+  virtual ~PdfQuestions() = default;
+  // The password, or nothing on cancel; afterWrongOne when the last one given did not open it.
+  virtual std::optional<std::string> AskPdfPassword(bool /*afterWrongOne*/) { return std::nullopt; }
+  // The page and resolution, or nothing on cancel. The dialog refuses to confirm a choice whose
+  // pictureSize has a refusal.
+  virtual std::optional<PdfPageChoice> ChoosePdfPage(const PdfPageQuestion& /*question*/) {
+    return std::nullopt;
+  }
+  // Waits until fd is readable or the deadline has passed; false when the user cancelled.
+  virtual bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) {
+    pdfrender::WaitWithoutDialog(fd, deadline);
+    return true;
+  }
+};
+
+}  // namespace loader
