@@ -7,8 +7,9 @@
 // library alone decoding into a new 32-bit buffer of the picture's size given the same
 // huge-page advice as our bitmaps, and (qt) QImageReader with its allocation limit lifted plus
 // convertToFormat(RGB32). It reports the medians and the ratios ours/floor (target <= 1.1) and
-// ours/qt (target < 1). PeakMemory loads each file once in a child process and reports the
-// growth of its peak resident memory during the load against the picture's size.
+// ours/qt (target < 1), from the wall time and (cpu_) from the processor time. PeakMemory loads
+// each file once in a child process and reports the growth of its peak resident memory during the
+// load against the picture's size.
 //
 //   bench_loader --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -207,10 +209,25 @@ void Qt(const std::string& path) {
   benchmark::DoNotOptimize(image.constBits());
 }
 
-double Seconds(const std::function<void()>& run) {
+// Wall time, and the processor time of the whole process (every decoder here runs on one
+// thread), which on a machine shared with other work varies far less than the wall time.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Times Measure(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
   run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          ProcessCpuSeconds() - cpuStart};
 }
 
 double Median(std::vector<double> v) {
@@ -218,25 +235,35 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+struct Series {
+  std::vector<double> wall, cpu;
+  void Add(Times t) {
+    wall.push_back(t.wall);
+    cpu.push_back(t.cpu);
+  }
+};
+
 // One round per iteration: ours, the floor and Qt, in an order that turns with the round.
 void BM_Load(benchmark::State& state, const std::string Files::*which,
              void (*floor)(const std::string&)) {
   const std::string& path = Files::Get().*which;
-  std::vector<double> ours, floors, qt;
+  Series ours, floors, qt;
   int round = 0;
   for (auto _ : state) {
-    const std::function<void()> runs[] = {[&] { ours.push_back(Seconds([&] { Ours(path); })); },
-                                          [&] { floors.push_back(Seconds([&] { floor(path); })); },
-                                          [&] { qt.push_back(Seconds([&] { Qt(path); })); }};
+    const std::function<void()> runs[] = {[&] { ours.Add(Measure([&] { Ours(path); })); },
+                                          [&] { floors.Add(Measure([&] { floor(path); })); },
+                                          [&] { qt.Add(Measure([&] { Qt(path); })); }};
     for (int i = 0; i < 3; ++i) runs[(round + i) % 3]();
-    state.SetIterationTime(ours.back());
+    state.SetIterationTime(ours.wall.back());
     ++round;
   }
-  state.counters["ours_ms"] = Median(ours) * 1e3;
-  state.counters["floor_ms"] = Median(floors) * 1e3;
-  state.counters["qt_ms"] = Median(qt) * 1e3;
-  state.counters["ours/floor"] = Median(ours) / Median(floors);
-  state.counters["ours/qt"] = Median(ours) / Median(qt);
+  state.counters["ours_ms"] = Median(ours.wall) * 1e3;
+  state.counters["floor_ms"] = Median(floors.wall) * 1e3;
+  state.counters["qt_ms"] = Median(qt.wall) * 1e3;
+  state.counters["ours/floor"] = Median(ours.wall) / Median(floors.wall);
+  state.counters["ours/qt"] = Median(ours.wall) / Median(qt.wall);
+  state.counters["cpu_ours/floor"] = Median(ours.cpu) / Median(floors.cpu);
+  state.counters["cpu_ours/qt"] = Median(ours.cpu) / Median(qt.cpu);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
 }
 
