@@ -45,7 +45,7 @@ bool NearMemoryLimit() {
 }
 
 // Poppler aborts when its own allocator fails, and a failed allocation used anyway faults.
-void OnFatalSignal(int signalNumber) {
+[[maybe_unused]] void OnFatalSignal(int signalNumber) {
   if (NearMemoryLimit()) _exit(pdfrender::kExitOutOfMemory);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
