@@ -29,12 +29,21 @@ AndReduction::AndReduction(Size picture, Size reduced)
     columnStart_[static_cast<std::size_t>(j)] =
         static_cast<int>(std::int64_t{j} * picture.width / reduced.width);
   }
-  pending_.resize(static_cast<std::size_t>(picture.width));
+  // A gathered row is only a shortcut for pictures of ordinary width; a picture a hundred
+  // million pixels wide and one high must not cost a row of that width to preview.
+  if (picture.width <= kLongestGatheredRow)
+    pending_.resize(static_cast<std::size_t>(picture.width));
 }
 
 void AndReduction::Row(int y, std::span<const Colour> pixels) {
-  if (y < 0 || y >= picture_.height || pixels.size() < pending_.size()) return;
+  if (y < 0 || y >= picture_.height || pixels.size() < static_cast<std::size_t>(picture_.width)) {
+    return;
+  }
   const int target = ReducedIndex(y, picture_.height, reduced_.height);
+  if (pending_.empty()) {
+    AndIntoReducedRow(target, pixels.data());
+    return;
+  }
   if (target != pendingRow_) {
     Flush();
     std::memcpy(pending_.data(), pixels.data(), pending_.size() * sizeof(Colour));
@@ -49,16 +58,20 @@ void AndReduction::Row(int y, std::span<const Colour> pixels) {
 
 void AndReduction::Flush() {
   if (pendingRow_ < 0) return;
-  Colour* out = result_.Row(pendingRow_);
+  AndIntoReducedRow(pendingRow_, pending_.data());
+  pendingRow_ = -1;
+}
+
+void AndReduction::AndIntoReducedRow(int reducedRow, const Colour* row) {
+  Colour* out = result_.Row(reducedRow);
   for (int j = 0; j < reduced_.width; ++j) {
     Colour v = clWhite;
     const int end = columnStart_[static_cast<std::size_t>(j) + 1];
     for (int k = columnStart_[static_cast<std::size_t>(j)]; k < end; ++k) {
-      v &= pending_[static_cast<std::size_t>(k)];
+      v &= row[static_cast<std::size_t>(k)];
     }
     out[j] &= v;
   }
-  pendingRow_ = -1;
 }
 
 Bitmap AndReduction::Take() {

@@ -39,6 +39,11 @@ class AndReduction final : public RowSink {
  private:
   // ANDs the rows gathered for pendingRow_ into their reduced row.
   void Flush();
+  // ANDs one picture row's columns into reduced row `reducedRow`.
+  void AndIntoReducedRow(int reducedRow, const Colour* row);
+
+  // Widest picture whose rows are gathered before reducing (4 MiB of pixels).
+  static constexpr int kLongestGatheredRow = 1 << 20;
 
   Size picture_;
   Size reduced_;
