@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/bmp_errors.h"
 #include "loader/exif_orientation.h"
 #include "loader/orientation.h"
@@ -341,6 +342,8 @@ gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits, int s
   gfx::Bitmap picture =
       AllocatePicture(static_cast<std::uint64_t>(shown.width),
                       static_cast<std::uint64_t>(shown.height), limits, CoefficientBytes(*d));
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
   const std::size_t width = static_cast<std::size_t>(stored.width);
   std::unique_ptr<std::uint8_t[]> inks = Buffer<std::uint8_t>(d->cmyk ? width * 4 : 0);
   const bool banded = orientation != 1 && orientation != 4;

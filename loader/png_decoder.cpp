@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/bmp_errors.h"
 #include "loader/picture_allocation.h"
 #include "loader/png_rows.h"
@@ -108,6 +109,8 @@ gfx::Bitmap DecodePng(gfx::bmp::Source& source, const LoadLimits& limits) {
   Check(stream, spng_get_ihdr(ctx.get(), &ihdr));
   // Before any pixel: the pixel limit and the memory, from the header.
   gfx::Bitmap picture = AllocatePicture(ihdr.width, ihdr.height, limits);
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
   const PngRowConverter converter(SampleFormat(ctx.get(), stream, ihdr));
 
   Check(stream, spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
