@@ -14,12 +14,12 @@
 //
 // Peak memory has a mode of its own, since it must be the first load of a fresh process:
 //
-//   bench_window --peak-rss [picture.bmp]
+//   bench_window --peak-rss [picture.bmp | --largest]
 //
-// loads the picture (without one, a 10000 x 10000 picture written to a temporary folder first)
-// through the window, maps and scans it across the whole width, and prints the resident memory
-// before the load, the peaks after the load and after the scan, and the display copy's own
-// memory.
+// loads the picture (without one, a 10000 x 10000 picture written to a temporary folder first;
+// with --largest, a 32768 x 32768 run-length page) through the window, maps and scans it across
+// the whole width, saves the page, and prints the resident memory before the load, the peaks
+// after the load and at the end, and the display copy's own memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -31,10 +31,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -84,9 +86,62 @@ void WritePage(const std::string& path, int side) {
   }
 }
 
+// The largest page the pixel limit allows, 32768 x 32768 (2^30 pixels), as an 8-bit run-length
+// BMP of two colours (about 10 MB on disk instead of 3 GB): the same wave as WritePage, so its
+// curve is found in every column.
+void WriteLargestPage(const std::string& path) {
+  constexpr int kSide = 32768;
+  std::vector<int> wave(static_cast<std::size_t>(kSide));
+  for (int x = 0; x < kSide; ++x)
+    wave[static_cast<std::size_t>(x)] =
+        kSide / 2 + static_cast<int>(kSide / 3.0 * std::sin(x * 6.283185307179586 / kSide));
+  const int thickness = kSide / 400;
+  std::vector<std::uint8_t> stream;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(kSide));
+  for (int fileRow = 0; fileRow < kSide; ++fileRow) {
+    const int y = kSide - 1 - fileRow;  // bottom-up
+    for (int x = 0; x < kSide; ++x) {
+      const int d = y - wave[static_cast<std::size_t>(x)];
+      row[static_cast<std::size_t>(x)] = d >= 0 && d < thickness ? 1 : 0;
+    }
+    for (int x = 0; x < kSide;) {
+      int run = 1;
+      while (run < 255 && x + run < kSide &&
+             row[static_cast<std::size_t>(x + run)] == row[static_cast<std::size_t>(x)])
+        ++run;
+      stream.push_back(static_cast<std::uint8_t>(run));
+      stream.push_back(row[static_cast<std::size_t>(x)]);
+      x += run;
+    }
+    stream.push_back(0);  // end of line
+    stream.push_back(0);
+  }
+  stream.push_back(0);  // end of bitmap
+  stream.push_back(1);
+  testsupport::BmpLayout layout;
+  layout.bitsPerPixel = 8;
+  layout.compression = testsupport::BmpCompression::kRle8;
+  layout.palette = {gfx::clWhite, gfx::clBlack};
+  std::vector<std::uint8_t> file = testsupport::EncodeBmpHeaders(
+      layout, kSide, kSide, static_cast<std::uint32_t>(stream.size()));
+  file.insert(file.end(), stream.begin(), stream.end());
+  testsupport::WriteFileBytes(path, file);
+}
+
 // The temporary folder with the pictures, removed when the program ends.
 class PictureFolder {
  public:
+  // The largest page (WriteLargestPage), written on first use.
+  const std::string& LargestPage() {
+    std::string& path = pages_[0];
+    if (path.empty()) {
+      path = folder_.File("largest.bmp");
+      WriteLargestPage(path);
+    }
+    return path;
+  }
+  std::string PathOf(const std::string& name) const { return folder_.File(name); }
+
   // The page of this side, written on first use.
   const std::string& Page(int side) {
     std::string& path = pages_[side];
@@ -421,18 +476,21 @@ long PeakResidentKilobytes() {
   return usage.ru_maxrss;  // kilobytes on Linux
 }
 
-// Loads one picture as the first of this process, maps and scans it across the whole width, and
-// reports the memory it took against the picture's own size.
-int MeasurePeakMemory(std::string path) {
-  std::unique_ptr<PictureFolder> folder;
-  if (path.empty()) {
-    folder = std::make_unique<PictureFolder>();
-    path = folder->Page(kLarge);
-  }
+// Loads one picture as the first of this process, maps and scans it across the whole width,
+// saves the page, and reports the memory it took against the picture's own size and `target`.
+int MeasurePeakMemory(std::string path, bool largest, double target) {
+  PictureFolder folder;
+  if (path.empty()) path = largest ? folder.LargestPage() : folder.Page(kLarge);
   ui::TForm1& f = Form();
   const long baseline = ResidentKilobytes();
   const long baselinePeak = PeakResidentKilobytes();
+  const auto now = [] { return std::chrono::steady_clock::now(); };
+  const auto seconds = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  const auto start = now();
   LoadThroughWindow(path);
+  const auto loaded = now();
   const long peakAfterLoad = PeakResidentKilobytes();
   const workspace::Workspace& w = f.Work();
   if (!w.PictureLoaded) {
@@ -440,20 +498,30 @@ int MeasurePeakMemory(std::string path) {
     return 1;
   }
   MapAndScanWholeWidth();
+  const auto scanned = now();
+  const std::string page = folder.PathOf("page.ddp");
+  AnswerNextOpenDialog(QString::fromStdString(page));
+  f.Save1Click();
+  Settle();
+  const auto saved = now();
   const long peak = PeakResidentKilobytes();
   const double picture = static_cast<double>(w.SrcBitmap.PixelCount()) * 4 / 1024;
   const double own = static_cast<double>(w.DisplayCopy.OwnBytes()) / 1024;
-  const double allowed = picture * 1.15;
+  const double allowed = picture * target;
+  const bool wasSaved = std::filesystem::exists(page);
   std::printf("picture                     %d x %d, %.0f kB\n", w.PicWidth, w.PicHeight, picture);
   std::printf("resident before the load    %ld kB (peak so far %ld kB)\n", baseline, baselinePeak);
   std::printf("peak after the load         %ld kB\n", peakAfterLoad);
-  std::printf("peak after map and scan     %ld kB\n", peak);
+  std::printf("peak after map, scan, save  %ld kB\n", peak);
   std::printf("display copy's own memory   %.0f kB in %zu tiles of %d x %d\n", own,
               w.DisplayCopy.PrivateTileCount(), w.DisplayCopy.TileSide(), w.DisplayCopy.TileSide());
+  std::printf("load %.2f s, map and scan %.2f s, save %.2f s (%s)\n", seconds(start, loaded),
+              seconds(loaded, scanned), seconds(scanned, saved),
+              wasSaved ? "page file written" : "NO page file");
   std::printf("peak - resident before      %ld kB, %.3f x the picture\n", peak - baseline,
               static_cast<double>(peak - baseline) / picture);
-  std::printf("target (1.15 x the picture) %.0f kB: %s\n", allowed,
-              static_cast<double>(peak - baseline) <= allowed ? "met" : "NOT met");
+  std::printf("target (%.2f x the picture) %.0f kB: %s\n", target, allowed,
+              static_cast<double>(peak - baseline) <= allowed && wasSaved ? "met" : "NOT met");
   return 0;
 }
 
@@ -464,7 +532,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int result = 0;
   if (argc >= 2 && std::strcmp(argv[1], "--peak-rss") == 0) {
-    result = MeasurePeakMemory(argc >= 3 ? argv[2] : "");
+    const bool largest = argc >= 3 && std::strcmp(argv[2], "--largest") == 0;
+    result = MeasurePeakMemory(argc >= 3 && !largest ? argv[2] : "", largest, largest ? 1.2 : 1.15);
   } else {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
