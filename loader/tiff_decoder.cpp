@@ -80,10 +80,11 @@ std::optional<gfx::Bitmap> DecodeTiff(gfx::bmp::Source& source, PageChooser& cho
   }
 }
 
-gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits) {
+gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+                          std::uint64_t everyRowPixels) {
   try {
     const std::vector<tiff::TiffPage> pages = tiff::ListPages(source);
-    return tiff::PageThumbnail(source, pages.front(), maxSize, limits);
+    return tiff::PageThumbnail(source, pages.front(), maxSize, limits, everyRowPixels);
   } catch (const std::bad_alloc&) {
     throw tiff::OutOfMemory();
   }
