@@ -51,9 +51,31 @@ SampledThumbnail::SampledThumbnail(const TiffLayout& layout, gfx::Size size, boo
       orientation_(layout.orientation),
       everyRow_(everyRow) {
   if (everyRow_) return;
-  for (int i = 0; i < size.height; ++i) {
-    rows_.push_back(static_cast<std::uint32_t>((2 * std::uint64_t(i) + 1) * height_ /
-                                               (2 * std::uint64_t(size.height))));
+  // libtiff decodes a strip of chunky rows from its top down to the row wanted, so a row where
+  // a strip starts costs one row where the cell's centre could cost most of a strip.
+  const std::uint64_t run = layout.tiled || layout.separatePlanes ? 1 : layout.rowsPerStrip;
+  const std::uint64_t h = static_cast<std::uint64_t>(size.height);
+  for (std::uint64_t i = 0; i < h; ++i) {
+    const std::uint64_t centre = (2 * i + 1) * height_ / (2 * h);
+    std::uint64_t row = centre;
+    if (run > 1) {
+      const std::uint64_t top = i * height_ / h, bottom = (i + 1) * height_ / h;
+      const std::uint64_t firstStart = (top + run - 1) / run * run;
+      if (firstStart >= bottom) {
+        row = top;  // inside one strip: its earliest row in the cell
+      } else {
+        // The strip start in the cell nearest its centre: the last one at or before the centre,
+        // or the next one.
+        const std::uint64_t below = centre / run * run;
+        const std::uint64_t above = below + run;
+        if (below < firstStart) {
+          row = firstStart;
+        } else {
+          row = above < bottom && above - centre < centre - below ? above : below;
+        }
+      }
+    }
+    rows_.push_back(static_cast<std::uint32_t>(row));
   }
 }
 

@@ -30,9 +30,12 @@ class UprightPicture final : public RowSink {
 
 // A thumbnail of the stored picture, each thumbnail pixel the bitwise AND of picture pixels of
 // its cell (as the picture view does), so thin dark lines stay visible. With everyRow, every
-// stored row is read and a cell covers all its pixels; otherwise thumbnail row i reads only
-// stored row (2i + 1) H / 2h, the one nearest its centre, so lines across a row stay visible but
-// a line along a row shows only when it lies on a read row.
+// stored row is read and a cell covers all its pixels; otherwise thumbnail row i reads only one
+// stored row of its cell, so lines across a row stay visible but a line along a row shows only
+// when it lies on a read row. That row is the one nearest the cell's centre, (2i + 1) H / 2h,
+// except in chunky strips of several rows, where it is the strip start nearest the centre (or
+// the cell's first row when no strip starts in it), which libtiff decodes without the rows
+// above it.
 class SampledThumbnail final : public RowSink {
  public:
   // `size` is the thumbnail's size as stored (transposed for orientations 5 to 8).
