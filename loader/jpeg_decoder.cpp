@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/bmp_errors.h"
 #include "gfx/row_reduction.h"
 #include "loader/exif_orientation.h"
@@ -362,6 +363,8 @@ gfx::Bitmap Decode(gfx::bmp::Source& source, const LoadLimits& limits,
   gfx::Bitmap picture =
       AllocatePicture(static_cast<std::uint64_t>(shown.width),
                       static_cast<std::uint64_t>(shown.height), limits, CoefficientBytes(*d));
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
   const std::size_t width = static_cast<std::size_t>(stored.width);
   std::unique_ptr<std::uint8_t[]> inks = Buffer<std::uint8_t>(d->cmyk ? width * 4 : 0);
   const bool banded = orientation != 1 && orientation != 4;

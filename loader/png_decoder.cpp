@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/bmp_errors.h"
 #include "gfx/row_reduction.h"
 #include "loader/picture_allocation.h"
@@ -165,6 +166,8 @@ bool DecodeRows(Opened& png, RowTo rowTo, RowDone rowDone) {
 gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
   // Before any pixel: the pixel limit and the memory, from the header.
   gfx::Bitmap picture = AllocatePicture(png.ihdr.width, png.ihdr.height, limits);
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
   DecodeRows(
       png, [&picture](std::uint32_t y) { return picture.Row(static_cast<int>(y)); },
       [](std::uint32_t) { return true; });

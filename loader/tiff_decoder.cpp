@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/bmp_errors.h"
 #include "loader/picture_allocation.h"
 #include "loader/tiff_errors.h"
@@ -53,6 +54,8 @@ gfx::Bitmap DecodePage(gfx::bmp::Source& source, const tiff::TiffPage& page,
   gfx::Bitmap picture = AllocatePicture(static_cast<std::uint64_t>(size.width),
                                         static_cast<std::uint64_t>(size.height), limits,
                                         tiff::WorkingBytes(file, layout));
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
   tiff::UprightPicture sink(picture, layout);
   tiff::ReadRows(file, layout, sink);
   return picture;
