@@ -387,7 +387,9 @@ BENCHMARK(BM_MemcpyPicture)
 // A top border point after New Map, clicked and painted. With same_view_points = 1 the segment
 // runs between the same view points on either picture, from (100, 300) to (150, 200), so on the
 // large picture it is ten times as long in picture pixels; with 0 it spans about the same picture
-// pixels on both, from (200, 600) to the view point nearest (700, 300).
+// pixels on both, from (200, 600) to the view point nearest (700, 300). With new_tiles = 0 the
+// segment is drawn over tiles of the display copy that earlier rounds made private; with 1, New
+// Map (not timed) drops them before each round, so the point also pays for their first copies.
 void BM_BorderPoint(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   if (!HoldPage(side, state)) return;
@@ -399,7 +401,14 @@ void BM_BorderPoint(benchmark::State& state) {
   const gfx::Point last = sameViewPoints ? PicturePointOf({100, 300}) : gfx::Point{200, 600};
   const QPoint click = sameViewPoints ? QPoint(150, 200)
                                       : QPoint(700 * w.ViewWidth / side, 300 * w.ViewHeight / side);
+  const bool newTiles = state.range(2) != 0;
   for (auto _ : state) {
+    if (newTiles) {
+      state.PauseTiming();
+      f.Grid1Click();
+      Settle();
+      state.ResumeTiming();
+    }
     w.TopLastX = last.x;
     w.TopLastY = last.y;
     w.DisplayCanvas().MoveTo(last.x, last.y);
@@ -412,8 +421,8 @@ void BM_BorderPoint(benchmark::State& state) {
   state.counters["rows"] = last.y - point.y;
 }
 BENCHMARK(BM_BorderPoint)
-    ->ArgNames({"side", "same_view_points"})
-    ->ArgsProduct({{kSmall, kLarge}, {1, 0}})
+    ->ArgNames({"side", "same_view_points", "new_tiles"})
+    ->ArgsProduct({{kSmall, kLarge}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // One repaint of the whole picture view.
