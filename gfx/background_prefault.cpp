@@ -1,5 +1,7 @@
-// The populating thread: whole pages in steps, so that a decoder that fails early is not kept
-// waiting for the rest of the buffer.
+// The populating thread: whole pages in steps from the end of the buffer back, so that a decoder
+// that fails early is not kept waiting for the rest of the buffer, and so that thread and
+// decoder, which writes from the start, each fault their own part instead of contending for the
+// same pages when the decoder is the faster.
 #include "gfx/background_prefault.h"
 
 #include <sys/mman.h>
@@ -19,12 +21,12 @@ constexpr std::size_t kStepBytes = std::size_t{4} << 20;
 void Populate([[maybe_unused]] std::uintptr_t first, [[maybe_unused]] std::uintptr_t end,
               [[maybe_unused]] const std::atomic<bool>& stop) {
 #if defined(MADV_POPULATE_WRITE)
-  for (std::uintptr_t at = first; at < end && !stop.load(std::memory_order_relaxed);) {
-    const std::size_t length = std::min<std::uintptr_t>(kStepBytes, end - at);
+  for (std::uintptr_t top = end; top > first && !stop.load(std::memory_order_relaxed);) {
+    const std::size_t length = std::min<std::uintptr_t>(kStepBytes, top - first);
+    top -= length;
     // A kernel without the call, or memory that cannot be had now, leaves the faults to the
     // decoder's writes, as without this thread.
-    if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) return;
-    at += length;
+    if (madvise(reinterpret_cast<void*>(top), length, MADV_POPULATE_WRITE) != 0) return;
   }
 #endif
 }

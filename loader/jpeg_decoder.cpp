@@ -393,7 +393,12 @@ gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits, int s
 gfx::Bitmap JpegThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
                           std::stop_token stop) {
   gfx::Size wanted;
-  const auto scaleFor = [&wanted, maxSize](gfx::Size stored, int orientation) {
+  const auto scaleFor = [&wanted, maxSize, &limits](gfx::Size stored, int orientation) {
+    // A picture too large to load has no preview either, however small its scaled copy.
+    if (static_cast<std::uint64_t>(stored.width) * static_cast<std::uint64_t>(stored.height) >
+        limits.pixelLimit) {
+      throw gfx::bmp::InvalidImage();
+    }
     wanted = gfx::FitInside(OrientedSize(orientation, stored), maxSize);
     const gfx::Size storedWanted = OrientedSize(orientation, wanted);
     // libjpeg rounds a scaled side up, so 1/n keeps at least ceil(side / n) pixels.

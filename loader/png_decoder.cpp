@@ -203,8 +203,9 @@ gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const Load
     return reduction.Take();
   }
 
-  // One row of colours besides libspng's raw row.
-  if (limits.availableMemory && width * sizeof(gfx::Colour) > limits.availableMemory()) {
+  // One row of colours besides libspng's raw row (at most 8 bytes a pixel).
+  constexpr std::uint64_t kRowBytesPerPixel = sizeof(gfx::Colour) + 8;
+  if (limits.availableMemory && width * kRowBytesPerPixel > limits.availableMemory()) {
     throw gfx::bmp::OutOfMemory();
   }
   std::vector<gfx::Colour> row;

@@ -1,12 +1,13 @@
 // The TIFF decoder: listing the pages, asking for one, and decoding it into the picture.
 #include "loader/tiff_decoder.h"
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <vector>
 
-#include "gfx/background_prefault.h"
+#include "gfx/bmp_errors.h"
 #include "loader/picture_allocation.h"
 #include "loader/tiff_errors.h"
 #include "loader/tiff_file.h"
@@ -52,8 +53,6 @@ gfx::Bitmap DecodePage(gfx::bmp::Source& source, const tiff::TiffPage& page,
   gfx::Bitmap picture = AllocatePicture(static_cast<std::uint64_t>(size.width),
                                         static_cast<std::uint64_t>(size.height), limits,
                                         tiff::WorkingBytes(file, layout));
-  const gfx::BackgroundPrefault prefault(picture.Data(),
-                                         picture.PixelCount() * sizeof(gfx::Colour));
   tiff::UprightPicture sink(picture, layout);
   tiff::ReadRows(file, layout, sink);
   return picture;
@@ -87,6 +86,12 @@ gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const Loa
                           std::uint64_t everyRowPixels) {
   try {
     const std::vector<tiff::TiffPage> pages = tiff::ListPages(source);
+    // A page too large to load has no preview, however small its reduced copy.
+    const gfx::Size page = pages.front().upright;
+    if (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(page.height) >
+        limits.pixelLimit) {
+      throw gfx::bmp::InvalidImage();
+    }
     return tiff::PageThumbnail(source, pages.front(), maxSize, limits, everyRowPixels);
   } catch (const std::bad_alloc&) {
     throw tiff::OutOfMemory();

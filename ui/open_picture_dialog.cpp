@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -32,18 +31,6 @@ QStringList PictureFilters() {
           QStringLiteral("JPEG pictures (*.jpg *.jpeg)"),
           QStringLiteral("TIFF pictures (*.tif *.tiff)"),
           QStringLiteral("PDF documents (*.pdf)")};
-}
-
-QImage ToImage(const gfx::Bitmap& picture) {
-  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < picture.Height(); ++y) {
-    const gfx::Colour* row = picture.Row(y);
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < picture.Width(); ++x) {
-      out[x] = ToQRgb(row[x]);
-    }
-  }
-  return image;
 }
 
 }  // namespace
@@ -122,7 +109,7 @@ void OpenPictureDialog::CollectPreview() {
   }
   job_.reset();
   collect_.stop();
-  if (!thumbnail.Empty()) preview_->setPixmap(QPixmap::fromImage(ToImage(thumbnail)));
+  if (!thumbnail.Empty()) preview_->setPixmap(QPixmap::fromImage(ToQImage(thumbnail)));
 }
 
 void OpenPictureDialog::DropPreview() {

@@ -201,6 +201,20 @@ TEST_F(PicturePreviewTest, AnInterlacedPngBeyondTheWholeDecodeLimitHasNoPreview)
   EXPECT_FALSE(LoadPicturePreview(path, kBox, {}, limits).Empty());
 }
 
+// A picture too large to load has no preview, even where a reduced copy would be cheap.
+TEST_F(PicturePreviewTest, PicturesPastThePixelLimitHaveNoPreview) {
+  const gfx::Bitmap page = LinesPage();
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
+           {"page.png", Png(page)}, {"page.jpg", Jpeg(page, 1)}, {"page.tif", Tiff(page, 1, 0)}}) {
+    const std::string path = Write(name, bytes);
+    PreviewLimits limits;
+    limits.load.pixelLimit = 1600 * 800 - 1;
+    EXPECT_TRUE(LoadPicturePreview(path, kBox, {}, limits).Empty()) << name;
+    limits.load.pixelLimit = 1600 * 800;
+    EXPECT_FALSE(LoadPicturePreview(path, kBox, {}, limits).Empty()) << name;
+  }
+}
+
 // Whatever is wrong with the file, the dialog simply gets no preview.
 TEST_F(PicturePreviewTest, FilesWithoutAPreviewGiveNothing) {
   const gfx::Bitmap page = LinesPage();
