@@ -7,7 +7,9 @@
 // library alone decoding into a new 32-bit buffer of the picture's size given the same
 // huge-page advice as our bitmaps, and (qt) QImageReader with its allocation limit lifted plus
 // convertToFormat(RGB32). It reports the medians and the ratios ours/floor (target <= 1.1) and
-// ours/qt (target < 1), from the wall time and (cpu_) from the processor time. PeakMemory loads
+// ours/qt (target < 1), from the wall time, (cpu_) from the processor time of the whole process,
+// which counts the work of helper threads too (our prefault, Qt's conversion pool), and
+// (main_cpu_) from the processor time of the calling thread alone. PeakMemory loads
 // each file once in a child process and reports the growth of its peak resident memory during the
 // load against the picture's size.
 //
@@ -209,25 +211,29 @@ void Qt(const std::string& path) {
   benchmark::DoNotOptimize(image.constBits());
 }
 
-// Wall time, and the processor time of the whole process (every decoder here runs on one
-// thread), which on a machine shared with other work varies far less than the wall time.
+// Wall time, and the processor time of the whole process and of the calling thread, which on a
+// machine shared with other work vary far less than the wall time. With a core to spare, the
+// calling thread's time is what the wall time comes to.
 struct Times {
   double wall = 0;
   double cpu = 0;
+  double mainCpu = 0;
 };
 
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 Times Measure(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
-  const double cpuStart = ProcessCpuSeconds();
+  const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  const double mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   run();
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          ProcessCpuSeconds() - cpuStart};
+          CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart,
+          CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart};
 }
 
 double Median(std::vector<double> v) {
@@ -236,10 +242,11 @@ double Median(std::vector<double> v) {
 }
 
 struct Series {
-  std::vector<double> wall, cpu;
+  std::vector<double> wall, cpu, mainCpu;
   void Add(Times t) {
     wall.push_back(t.wall);
     cpu.push_back(t.cpu);
+    mainCpu.push_back(t.mainCpu);
   }
 };
 
@@ -264,6 +271,8 @@ void BM_Load(benchmark::State& state, const std::string Files::*which,
   state.counters["ours/qt"] = Median(ours.wall) / Median(qt.wall);
   state.counters["cpu_ours/floor"] = Median(ours.cpu) / Median(floors.cpu);
   state.counters["cpu_ours/qt"] = Median(ours.cpu) / Median(qt.cpu);
+  state.counters["main_cpu_ours/floor"] = Median(ours.mainCpu) / Median(floors.mainCpu);
+  state.counters["main_cpu_ours/qt"] = Median(ours.mainCpu) / Median(qt.mainCpu);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
 }
 

@@ -31,21 +31,6 @@ constexpr std::uint64_t kReadBytes = 1 << 20;
 // Run-length encoded pictures up to this many pixels are decoded whole and reduced.
 constexpr std::uint64_t kWholeRlePixels = std::uint64_t{16} << 20;
 
-// The picture's size scaled down to fit inside maxSize with its aspect kept, at least one pixel
-// each way; the picture's own size when it fits already.
-Size FitInside(Size picture, Size maxSize) {
-  if (maxSize.width <= 0 || maxSize.height <= 0 || picture.width <= 0 || picture.height <= 0) {
-    return {};
-  }
-  if (picture.width <= maxSize.width && picture.height <= maxSize.height) return picture;
-  const std::int64_t pw = picture.width, ph = picture.height;
-  const std::int64_t mw = maxSize.width, mh = maxSize.height;
-  if (pw * mh >= ph * mw) {
-    return {maxSize.width, static_cast<int>(std::max<std::int64_t>(1, (ph * mw + pw / 2) / pw))};
-  }
-  return {static_cast<int>(std::max<std::int64_t>(1, (pw * mh + ph / 2) / ph)), maxSize.height};
-}
-
 // The source index nearest to the centre of cell i of n cells spread over `length` pixels.
 std::uint64_t SampleAt(int i, int n, int length) {
   return (2 * static_cast<std::uint64_t>(i) + 1) * static_cast<std::uint64_t>(length) /

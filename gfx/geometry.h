@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 namespace gfx {
 
@@ -19,6 +20,22 @@ struct Size {
   int height = 0;
   friend bool operator==(const Size&, const Size&) = default;
 };
+
+// The picture's size scaled down to fit inside maxSize with its aspect kept (rounded to nearest),
+// at least one pixel each way; the picture's own size when it fits already, and 0 x 0 when
+// either size has a side below 1.
+inline Size FitInside(Size picture, Size maxSize) {
+  if (maxSize.width <= 0 || maxSize.height <= 0 || picture.width <= 0 || picture.height <= 0) {
+    return {};
+  }
+  if (picture.width <= maxSize.width && picture.height <= maxSize.height) return picture;
+  const std::int64_t pw = picture.width, ph = picture.height;
+  const std::int64_t mw = maxSize.width, mh = maxSize.height;
+  if (pw * mh >= ph * mw) {
+    return {maxSize.width, static_cast<int>(std::max<std::int64_t>(1, (ph * mw + pw / 2) / pw))};
+  }
+  return {static_cast<int>(std::max<std::int64_t>(1, (pw * mh + ph / 2) / ph)), maxSize.height};
+}
 
 struct Rect {
   int left = 0;

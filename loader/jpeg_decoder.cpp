@@ -14,14 +14,20 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <csetjmp>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/bmp_errors.h"
+#include "gfx/row_reduction.h"
 #include "loader/exif_orientation.h"
 #include "loader/orientation.h"
 #include "loader/picture_allocation.h"
@@ -64,7 +70,12 @@ struct Decoder {
 
   std::vector<std::uint8_t> exif;  // the first APP1 block that is EXIF, without its length
 
+  // Picks the DCT scaling once the header (and so the EXIF orientation) is known: the stored
+  // size, the orientation, and the answer 1, 2, 4 or 8.
+  std::function<unsigned(gfx::Size, int)> scaleFor;
   unsigned scaleDenominator = 1;
+  std::stop_token stop;
+  bool stopped = false;
   bool cmyk = false;
   bool multipleScans = false;
   RowLoop rows;
@@ -97,6 +108,10 @@ void OutputMessage(j_common_ptr) {}
 
 void MonitorProgress(j_common_ptr info) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (DecoderOf(info).stop.stop_requested()) {
+    DecoderOf(info).stopped = true;
+    ErrorExit(info);
+  }
   if (decompress->input_scan_number > kMaxJpegScans) {
     DecoderOf(info).tooManyScans = true;
     ErrorExit(info);
@@ -285,7 +300,11 @@ void ReadRows(Decoder& d) {
   }
 }
 
+// Thrown when the decoder's stop token ended the decoding.
+struct Stopped {};
+
 [[noreturn]] void Fail(const Decoder& d) {
+  if (d.stopped) throw Stopped{};
   if (d.failure) std::rethrow_exception(d.failure);
   if (d.streamEnded) throw gfx::bmp::StreamReadError();
   if (d.outOfMemory) throw gfx::bmp::OutOfMemory();
@@ -324,23 +343,28 @@ std::unique_ptr<T[]> Buffer(std::size_t count) {
   }
 }
 
-}  // namespace
-
-gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits, int scaleDenominator) {
+gfx::Bitmap Decode(gfx::bmp::Source& source, const LoadLimits& limits,
+                   std::function<unsigned(gfx::Size, int)> scaleFor, std::stop_token stop) {
   auto d = std::make_unique<Decoder>(source);
   d->exif.reserve(kMaxMarkerBytes);
+  d->stop = std::move(stop);
   if (!Guarded(*d, CreateAndReadHeader)) Fail(*d);
 
-  d->scaleDenominator = static_cast<unsigned>(scaleDenominator);
+  const int orientation = ExifOrientation(d->exif);
+  d->scaleDenominator =
+      scaleFor({static_cast<int>(std::min<JDIMENSION>(d->info.image_width, INT_MAX)),
+                static_cast<int>(std::min<JDIMENSION>(d->info.image_height, INT_MAX))},
+               orientation);
   if (!Guarded(*d, Configure)) Fail(*d);
 
-  const int orientation = ExifOrientation(d->exif);
   const gfx::Size stored{static_cast<int>(d->info.output_width),
                          static_cast<int>(d->info.output_height)};
   const gfx::Size shown = OrientedSize(orientation, stored);
   gfx::Bitmap picture =
       AllocatePicture(static_cast<std::uint64_t>(shown.width),
                       static_cast<std::uint64_t>(shown.height), limits, CoefficientBytes(*d));
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
   const std::size_t width = static_cast<std::size_t>(stored.width);
   std::unique_ptr<std::uint8_t[]> inks = Buffer<std::uint8_t>(d->cmyk ? width * 4 : 0);
   const bool banded = orientation != 1 && orientation != 4;
@@ -357,6 +381,50 @@ gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits, int s
     throw gfx::bmp::StreamReadError();
   }
   return picture;
+}
+
+}  // namespace
+
+gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits, int scaleDenominator) {
+  const auto scale = static_cast<unsigned>(scaleDenominator);
+  return Decode(source, limits, [scale](gfx::Size, int) { return scale; }, {});
+}
+
+gfx::Bitmap JpegThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+                          std::stop_token stop) {
+  gfx::Size wanted;
+  const auto scaleFor = [&wanted, maxSize, &limits](gfx::Size stored, int orientation) {
+    // A picture too large to load has no preview either, however small its scaled copy.
+    if (static_cast<std::uint64_t>(stored.width) * static_cast<std::uint64_t>(stored.height) >
+        limits.pixelLimit) {
+      throw gfx::bmp::InvalidImage();
+    }
+    wanted = gfx::FitInside(OrientedSize(orientation, stored), maxSize);
+    const gfx::Size storedWanted = OrientedSize(orientation, wanted);
+    // libjpeg rounds a scaled side up, so 1/n keeps at least ceil(side / n) pixels.
+    for (unsigned n : {8u, 4u, 2u}) {
+      const auto scaled = [n](int side) { return (static_cast<std::int64_t>(side) + n - 1) / n; };
+      if (scaled(stored.width) >= storedWanted.width &&
+          scaled(stored.height) >= storedWanted.height) {
+        return n;
+      }
+    }
+    return 1u;
+  };
+  gfx::Bitmap scaled;
+  try {
+    scaled = Decode(source, limits, scaleFor, std::move(stop));
+  } catch (const Stopped&) {
+    return {};
+  }
+  if (wanted.width == 0 || scaled.Empty()) return {};
+  // The DCT scaling averages; what remains is reduced as every preview is.
+  const gfx::Size size = gfx::FitInside(scaled.Dimensions(), wanted);
+  gfx::AndReduction reduction(scaled.Dimensions(), size);
+  for (int y = 0; y < scaled.Height(); ++y) {
+    reduction.Row(y, std::span(scaled.Row(y), static_cast<std::size_t>(scaled.Width())));
+  }
+  return reduction.Take();
 }
 
 }  // namespace loader

@@ -27,40 +27,57 @@ bool StartsWith(const Head& head, std::initializer_list<std::uint8_t> signature)
 
 }  // namespace
 
+FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf) {
+  if (source.Size() == 0) return FileKind::kEmpty;
+  if (source.Size() < kHeadBytes) return FileKind::kShort;
+  // The other formats are known by their first bytes; a PDF document only somewhere near the
+  // start.
+  const std::size_t window = static_cast<std::size_t>(
+      std::min<std::uint64_t>(source.Size(), mayBePdf ? kPdfSignatureWindow : kHeadBytes));
+  const auto bytes = source.FetchWhole(0, window);
+  Head head{};
+  std::copy_n(bytes.begin(), kHeadBytes, head.begin());
+  if (StartsWith(head, {'B', 'M'})) return FileKind::kBmp;
+  if (StartsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return FileKind::kPng;
+  if (StartsWith(head, {0xFF, 0xD8, 0xFF})) return FileKind::kJpeg;
+  if (mayBePdf && !StartsWith(head, {0x89, 'P'}) && !StartsWith(head, {0xFF, 0xD8}) &&
+      IsPdf(bytes)) {
+    return FileKind::kPdf;
+  }
+  if (HasTiffSignature(head)) return FileKind::kTiff;
+  return FileKind::kUnknown;
+}
+
 std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
                                            const LoadLimits& limits) {
-  if (source.Size() == 0) return gfx::Bitmap();
-  Head head{};
-  const auto bytes = source.FetchWhole(0, kHeadBytes);
-  std::copy(bytes.begin(), bytes.end(), head.begin());
-
-  if (StartsWith(head, {'B', 'M'})) {
-    return gfx::DecodeBmpSource(source, limits.pixelLimit, [&limits](int width, int height) {
-      return AllocatePicture(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
-                             limits);
-    });
+  switch (KindOfFile(source, false)) {
+    case FileKind::kEmpty:
+      return gfx::Bitmap();
+    case FileKind::kShort:
+      throw gfx::bmp::StreamReadError();
+    case FileKind::kBmp:
+      return gfx::DecodeBmpSource(source, limits.pixelLimit, [&limits](int width, int height) {
+        return AllocatePicture(static_cast<std::uint64_t>(width),
+                               static_cast<std::uint64_t>(height), limits);
+      });
+    case FileKind::kPng:
+      return DecodePng(source, limits);
+    case FileKind::kJpeg:
+      return DecodeJpeg(source, limits);
+    case FileKind::kTiff:
+      return DecodeTiff(source, chooser, limits);
+    case FileKind::kPdf:
+    case FileKind::kUnknown:
+      break;
   }
-  if (StartsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
-    return DecodePng(source, limits);
-  if (StartsWith(head, {0xFF, 0xD8, 0xFF})) return DecodeJpeg(source, limits);
-  if (HasTiffSignature(head)) return DecodeTiff(source, chooser, limits);
   throw gfx::bmp::InvalidImage();
 }
 
 std::optional<gfx::Bitmap> LoadPicture(const std::string& path, PageChooser& chooser,
                                        const LoadLimits& limits) {
   gfx::bmp::FileSource source(path);
-  // The other formats are known by their first bytes; a PDF document only somewhere near the
-  // start, and it is read by the helper, not through this source.
-  if (source.Size() >= kHeadBytes) {
-    const std::size_t window =
-        static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kPdfSignatureWindow));
-    const auto head = source.FetchWhole(0, window);
-    const bool otherFormat = head.size() >= 3 && ((head[0] == 'B' && head[1] == 'M') ||
-                                                  (head[0] == 0x89 && head[1] == 'P') ||
-                                                  (head[0] == 0xFF && head[1] == 0xD8));
-    if (!otherFormat && IsPdf(head)) return LoadPdf(path, chooser, limits);
-  }
+  // A PDF document is read by the helper, not through this source.
+  if (KindOfFile(source, true) == FileKind::kPdf) return LoadPdf(path, chooser, limits);
   return LoadPictureFrom(source, chooser, limits);
 }
 

@@ -59,6 +59,14 @@ struct LoadLimits {
   std::function<gfx::Bitmap(int width, int height)> takeSpare{};
 };
 
+// The kinds of file the loader tells apart by their first bytes.
+enum class FileKind { kEmpty, kShort, kBmp, kPng, kJpeg, kTiff, kPdf, kUnknown };
+
+// What `source` holds, judged by its first bytes as LoadPicture judges them: kShort for a file
+// of 1 to 13 bytes, kPdf only when mayBePdf (a document is read from its file, not a source).
+// Throws the source's read errors.
+FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf);
+
 // Loads the picture at path, choosing the decoder by the file's first bytes. Nothing when the
 // user cancelled a page choice. Throws gfx::GraphicsError with the user's message: besides the
 // decoders' own, "Cannot open file <path>" when the path cannot be opened.

@@ -4,14 +4,18 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/bmp_errors.h"
+#include "gfx/row_reduction.h"
 #include "loader/picture_allocation.h"
 #include "loader/png_rows.h"
 #include "loader/source_reader.h"
@@ -94,25 +98,39 @@ PngSampleFormat SampleFormat(spng_ctx* ctx, const Stream& stream, const spng_ihd
 constexpr std::uint32_t kPassFirstX[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr std::uint32_t kPassStepX[7] = {8, 8, 4, 4, 2, 2, 1};
 
-}  // namespace
-
-gfx::Bitmap DecodePng(gfx::bmp::Source& source, const LoadLimits& limits) {
-  Context ctx(spng_ctx_new(0));
-  if (!ctx) throw gfx::bmp::OutOfMemory();
-  Stream stream{SourceReader(source), nullptr};
-  Check(stream, spng_set_png_stream(ctx.get(), ReadCallback, &stream));
-  Check(stream, spng_set_image_limits(ctx.get(), INT_MAX, INT_MAX));
-  Check(stream, spng_set_chunk_limits(ctx.get(), kChunkSizeLimit, kChunkCacheLimit));
-
+// A libspng context reading `source`, with our limits set.
+struct Opened {
+  Context ctx;
+  Stream stream;
   spng_ihdr ihdr{};
-  Check(stream, spng_get_ihdr(ctx.get(), &ihdr));
-  // Before any pixel: the pixel limit and the memory, from the header.
-  gfx::Bitmap picture = AllocatePicture(ihdr.width, ihdr.height, limits);
-  const PngRowConverter converter(SampleFormat(ctx.get(), stream, ihdr));
+};
 
-  Check(stream, spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
+std::unique_ptr<Opened> Open(gfx::bmp::Source& source) {
+  auto opened = std::make_unique<Opened>(
+      Opened{Context(spng_ctx_new(0)), Stream{SourceReader(source), nullptr}});
+  spng_ctx* ctx = opened->ctx.get();
+  if (ctx == nullptr) throw gfx::bmp::OutOfMemory();
+  Stream& stream = opened->stream;
+  Check(stream, spng_set_png_stream(ctx, ReadCallback, &stream));
+  Check(stream, spng_set_image_limits(ctx, INT_MAX, INT_MAX));
+  Check(stream, spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit));
+  Check(stream, spng_get_ihdr(ctx, &opened->ihdr));
+  return opened;
+}
+
+// Decodes every row, pass by pass for an interlaced picture: rowTo(y) says where row y's pixels
+// are converted to (the same place on every pass), and rowDone(y), called after each row of a
+// picture that is not interlaced, returns false to stop early. Returns false when stopped.
+template <typename RowTo, typename RowDone>
+bool DecodeRows(Opened& png, RowTo rowTo, RowDone rowDone) {
+  spng_ctx* ctx = png.ctx.get();
+  const Stream& stream = png.stream;
+  const spng_ihdr& ihdr = png.ihdr;
+  const PngRowConverter converter(SampleFormat(ctx, stream, ihdr));
+
+  Check(stream, spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
   std::size_t imageBytes = 0;
-  Check(stream, spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &imageBytes));
+  Check(stream, spng_decoded_image_size(ctx, SPNG_FMT_PNG, &imageBytes));
   const std::size_t rowBytes = imageBytes / ihdr.height;
   std::vector<std::uint8_t> raw;
   try {
@@ -124,25 +142,86 @@ gfx::Bitmap DecodePng(gfx::bmp::Source& source, const LoadLimits& limits) {
   const bool interlaced = ihdr.interlace_method != 0;
   for (;;) {
     spng_row_info row{};
-    int code = spng_get_row_info(ctx.get(), &row);
+    int code = spng_get_row_info(ctx, &row);
     if (code == SPNG_EOI) break;
     Check(stream, code);
     // Pass pixels of 1, 2 and 4-bit rows are merged into the row's bytes.
     if (interlaced) std::fill(raw.begin(), raw.end(), 0);
-    code = spng_decode_row(ctx.get(), raw.data(), raw.size());
+    code = spng_decode_row(ctx, raw.data(), raw.size());
     if (code != 0 && code != SPNG_EOI) Fail(stream, code);
     if (row.row_num >= ihdr.height || (interlaced && (row.pass < 0 || row.pass > 6))) {
       Fail(stream, SPNG_EINTERNAL);
     }
     const std::uint32_t first = interlaced ? kPassFirstX[row.pass] : 0;
     const std::uint32_t step = interlaced ? kPassStepX[row.pass] : 1;
-    if (!converter.Convert(raw.data(), first, step, ihdr.width,
-                           picture.Row(static_cast<int>(row.row_num)))) {
+    if (!converter.Convert(raw.data(), first, step, ihdr.width, rowTo(row.row_num))) {
       Fail(stream, SPNG_EPLTE_IDX);
     }
+    if (!interlaced && !rowDone(row.row_num)) return false;
     if (code == SPNG_EOI) break;
   }
+  return true;
+}
+
+gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
+  // Before any pixel: the pixel limit and the memory, from the header.
+  gfx::Bitmap picture = AllocatePicture(png.ihdr.width, png.ihdr.height, limits);
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
+  DecodeRows(
+      png, [&picture](std::uint32_t y) { return picture.Row(static_cast<int>(y)); },
+      [](std::uint32_t) { return true; });
   return picture;
+}
+
+}  // namespace
+
+gfx::Bitmap DecodePng(gfx::bmp::Source& source, const LoadLimits& limits) {
+  const std::unique_ptr<Opened> png = Open(source);
+  return DecodeWhole(*png, limits);
+}
+
+gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+                         std::uint64_t wholeInterlacedPixels, std::stop_token stop) {
+  const std::unique_ptr<Opened> png = Open(source);
+  const std::uint64_t width = png->ihdr.width, height = png->ihdr.height;
+  if (width * height > limits.pixelLimit || width > INT_MAX || height > INT_MAX) {
+    throw gfx::bmp::InvalidImage();
+  }
+  const gfx::Size picture{static_cast<int>(width), static_cast<int>(height)};
+  const gfx::Size size = gfx::FitInside(picture, maxSize);
+  if (size.width == 0) return {};
+  gfx::AndReduction reduction(picture, size);
+
+  if (png->ihdr.interlace_method != 0) {
+    // Adam7 hands out the last pass's rows only at the end: the picture must be whole first.
+    if (width * height > wholeInterlacedPixels) return {};
+    const gfx::Bitmap whole = DecodeWhole(*png, limits);
+    for (int y = 0; y < picture.height; ++y) {
+      reduction.Row(y, std::span(whole.Row(y), width));
+    }
+    return reduction.Take();
+  }
+
+  // One row of colours besides libspng's raw row (at most 8 bytes a pixel).
+  constexpr std::uint64_t kRowBytesPerPixel = sizeof(gfx::Colour) + 8;
+  if (limits.availableMemory && width * kRowBytesPerPixel > limits.availableMemory()) {
+    throw gfx::bmp::OutOfMemory();
+  }
+  std::vector<gfx::Colour> row;
+  try {
+    row.resize(width);
+  } catch (const std::bad_alloc&) {
+    throw gfx::bmp::OutOfMemory();
+  }
+  const bool complete = DecodeRows(
+      *png, [&row](std::uint32_t) { return row.data(); },
+      [&](std::uint32_t y) {
+        reduction.Row(static_cast<int>(y), row);
+        return !stop.stop_requested();
+      });
+  if (!complete) return {};
+  return reduction.Take();
 }
 
 }  // namespace loader

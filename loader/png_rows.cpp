@@ -2,6 +2,7 @@
 // pixel.
 #include "loader/png_rows.h"
 
+#include <bit>
 #include <cstring>
 
 #include "gfx/error.h"
@@ -49,6 +50,24 @@ std::uint32_t PackedSample(const std::uint8_t* raw, std::uint32_t x, int depth) 
   return (raw[bit / 8] >> shift) & ((1u << depth) - 1);
 }
 
+// 8-bit RGB without a colour key, the common scanned page. On little-endian hosts each pixel is
+// one 4-byte load with the next pixel's red masked off, which needs a byte after the pixel; the
+// last pixel is read byte by byte.
+void Rgb8Row(const std::uint8_t* raw, std::uint32_t width, gfx::Colour* out) {
+  std::uint32_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; x + 1 < width; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, raw + std::size_t{x} * 3, sizeof v);
+      out[x] = v & 0x00FFFFFFu;
+    }
+  }
+  for (; x < width; ++x) {
+    const std::uint8_t* p = raw + std::size_t{x} * 3;
+    out[x] = Rgb(p[0], p[1], p[2]);
+  }
+}
+
 }  // namespace
 
 PngRowConverter::PngRowConverter(const PngSampleFormat& format)
@@ -83,6 +102,10 @@ std::uint64_t PngRowConverter::RawRowBytes(std::uint64_t width) const {
 
 bool PngRowConverter::Convert(const std::uint8_t* raw, std::uint32_t first, std::uint32_t step,
                               std::uint32_t width, gfx::Colour* out) const {
+  if (colourType_ == PngColourType::kGrey && bitDepth_ == 8 && !key_ && step == 1) {
+    for (std::uint32_t x = first; x < width; ++x) out[x] = Grey(raw[x]);  // v x 255 / 255 = v
+    return true;
+  }
   if (tabled_) {
     gfx::Colour seen = 0;
     if (bitDepth_ == 8) {
@@ -97,8 +120,8 @@ bool PngRowConverter::Convert(const std::uint8_t* raw, std::uint32_t first, std:
   }
 
   const bool wide = bitDepth_ == 16;
-  if (colourType_ == PngColourType::kRgb && !wide && !key_ && step == 1) {
-    for (std::uint32_t x = first; x < width; ++x, raw += 3) out[x] = Rgb(raw[0], raw[1], raw[2]);
+  if (colourType_ == PngColourType::kRgb && !wide && !key_ && step == 1 && first == 0) {
+    Rgb8Row(raw, width, out);
     return true;
   }
   const std::size_t pixelBytes = static_cast<std::size_t>(channels_) * (wide ? 2 : 1);

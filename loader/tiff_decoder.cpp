@@ -1,11 +1,13 @@
 // The TIFF decoder: listing the pages, asking for one, and decoding it into the picture.
 #include "loader/tiff_decoder.h"
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <vector>
 
+#include "gfx/bmp_errors.h"
 #include "loader/picture_allocation.h"
 #include "loader/tiff_errors.h"
 #include "loader/tiff_file.h"
@@ -80,10 +82,17 @@ std::optional<gfx::Bitmap> DecodeTiff(gfx::bmp::Source& source, PageChooser& cho
   }
 }
 
-gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits) {
+gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+                          std::uint64_t everyRowPixels) {
   try {
     const std::vector<tiff::TiffPage> pages = tiff::ListPages(source);
-    return tiff::PageThumbnail(source, pages.front(), maxSize, limits);
+    // A page too large to load has no preview, however small its reduced copy.
+    const gfx::Size page = pages.front().upright;
+    if (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(page.height) >
+        limits.pixelLimit) {
+      throw gfx::bmp::InvalidImage();
+    }
+    return tiff::PageThumbnail(source, pages.front(), maxSize, limits, everyRowPixels);
   } catch (const std::bad_alloc&) {
     throw tiff::OutOfMemory();
   }

@@ -35,8 +35,10 @@ std::optional<gfx::Bitmap> DecodeTiff(gfx::bmp::Source& source, PageChooser& cho
 
 // A reduced picture of the first page, no larger than maxSize (aspect kept, never enlarged), for
 // a file dialog's preview: from its reduced-resolution copy when it has one, else from only the
-// strips or tiles that hold the rows it samples. Same errors as DecodeTiff.
+// strips or tiles that hold the rows it samples; from every row, which keeps every thin line,
+// when the page has at most everyRowPixels pixels. Same errors as DecodeTiff, and "Bitmap image is
+// not valid" for a page of more pixels than the limit.
 gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize,
-                          const LoadLimits& limits = {});
+                          const LoadLimits& limits = {}, std::uint64_t everyRowPixels = 0);
 
 }  // namespace loader

@@ -44,24 +44,56 @@ void UprightPicture::Put(std::uint32_t y, std::uint32_t x, const gfx::Colour* pi
   }
 }
 
-SampledThumbnail::SampledThumbnail(const TiffLayout& layout, gfx::Size size)
+SampledThumbnail::SampledThumbnail(const TiffLayout& layout, gfx::Size size, bool everyRow)
     : stored_(size.width, size.height, gfx::clWhite),
       width_(layout.width),
       height_(layout.height),
-      orientation_(layout.orientation) {
-  for (int i = 0; i < size.height; ++i) {
-    rows_.push_back(static_cast<std::uint32_t>((2 * std::uint64_t(i) + 1) * height_ /
-                                               (2 * std::uint64_t(size.height))));
+      orientation_(layout.orientation),
+      everyRow_(everyRow) {
+  if (everyRow_) return;
+  // libtiff decodes a strip of chunky rows from its top down to the row wanted, so a row where
+  // a strip starts costs one row where the cell's centre could cost most of a strip.
+  const std::uint64_t run = layout.tiled || layout.separatePlanes ? 1 : layout.rowsPerStrip;
+  const std::uint64_t h = static_cast<std::uint64_t>(size.height);
+  for (std::uint64_t i = 0; i < h; ++i) {
+    const std::uint64_t centre = (2 * i + 1) * height_ / (2 * h);
+    std::uint64_t row = centre;
+    if (run > 1) {
+      const std::uint64_t top = i * height_ / h, bottom = (i + 1) * height_ / h;
+      const std::uint64_t firstStart = (top + run - 1) / run * run;
+      if (firstStart >= bottom) {
+        row = top;  // inside one strip: its earliest row in the cell
+      } else {
+        // The strip start in the cell nearest its centre: the last one at or before the centre,
+        // or the next one.
+        const std::uint64_t below = centre / run * run;
+        const std::uint64_t above = below + run;
+        if (below < firstStart) {
+          row = firstStart;
+        } else {
+          row = above < bottom && above - centre < centre - below ? above : below;
+        }
+      }
+    }
+    rows_.push_back(static_cast<std::uint32_t>(row));
   }
 }
 
 bool SampledThumbnail::Wants(std::uint32_t y) const {
-  return std::binary_search(rows_.begin(), rows_.end(), y);
+  return everyRow_ || std::binary_search(rows_.begin(), rows_.end(), y);
 }
 
 void SampledThumbnail::Put(std::uint32_t y, std::uint32_t x, const gfx::Colour* pixels,
                            std::uint32_t n) {
   const std::uint64_t cells = static_cast<std::uint64_t>(stored_.Width());
+  if (everyRow_) {
+    // The cell row whose span [floor(i H / h), floor((i + 1) H / h)) holds y, as AndReduction
+    // maps rows.
+    const auto h = static_cast<std::uint64_t>(stored_.Height());
+    gfx::Colour* row = stored_.Row(static_cast<int>(((y + 1) * h - 1) / height_));
+    for (std::uint32_t i = 0; i < n; ++i) row[(x + i) * cells / width_] &= pixels[i];
+    return;
+  }
   // Several thumbnail rows may sample the same stored row when the thumbnail is the picture's
   // own height.
   for (auto it = std::lower_bound(rows_.begin(), rows_.end(), y); it != rows_.end() && *it == y;
@@ -83,19 +115,6 @@ gfx::Bitmap SampledThumbnail::Upright() const {
     }
   }
   return turned;
-}
-
-gfx::Size FitInside(gfx::Size picture, gfx::Size maxSize) {
-  if (maxSize.width <= 0 || maxSize.height <= 0 || picture.width <= 0 || picture.height <= 0) {
-    return {};
-  }
-  if (picture.width <= maxSize.width && picture.height <= maxSize.height) return picture;
-  const std::int64_t pw = picture.width, ph = picture.height;
-  const std::int64_t mw = maxSize.width, mh = maxSize.height;
-  if (pw * mh >= ph * mw) {
-    return {maxSize.width, static_cast<int>(std::max<std::int64_t>(1, (ph * mw + pw / 2) / pw))};
-  }
-  return {static_cast<int>(std::max<std::int64_t>(1, (pw * mh + ph / 2) / ph)), maxSize.height};
 }
 
 }  // namespace loader::tiff

@@ -28,13 +28,18 @@ class UprightPicture final : public RowSink {
   int orientation_;
 };
 
-// A thumbnail of the stored picture: thumbnail row i takes stored row (2i + 1) H / 2h, the one
-// nearest its centre, and each thumbnail pixel combines the pixels of its columns in that row
-// by bitwise AND (as the picture view does), so thin dark lines across the row stay visible.
+// A thumbnail of the stored picture, each thumbnail pixel the bitwise AND of picture pixels of
+// its cell (as the picture view does), so thin dark lines stay visible. With everyRow, every
+// stored row is read and a cell covers all its pixels; otherwise thumbnail row i reads only one
+// stored row of its cell, so lines across a row stay visible but a line along a row shows only
+// when it lies on a read row. That row is the one nearest the cell's centre, (2i + 1) H / 2h,
+// except in chunky strips of several rows, where it is the strip start nearest the centre (or
+// the cell's first row when no strip starts in it), which libtiff decodes without the rows
+// above it.
 class SampledThumbnail final : public RowSink {
  public:
   // `size` is the thumbnail's size as stored (transposed for orientations 5 to 8).
-  SampledThumbnail(const TiffLayout& layout, gfx::Size size);
+  SampledThumbnail(const TiffLayout& layout, gfx::Size size, bool everyRow);
   bool Wants(std::uint32_t y) const override;
   gfx::Colour* Place(std::uint32_t, std::uint32_t, std::uint32_t) override { return nullptr; }
   void Put(std::uint32_t y, std::uint32_t x, const gfx::Colour* pixels, std::uint32_t n) override;
@@ -45,11 +50,8 @@ class SampledThumbnail final : public RowSink {
   gfx::Bitmap stored_;
   std::uint32_t width_, height_;
   int orientation_;
-  std::vector<std::uint32_t> rows_;  // the sampled stored rows, ascending
+  bool everyRow_;
+  std::vector<std::uint32_t> rows_;  // the sampled stored rows, ascending (unless everyRow_)
 };
-
-// The largest size with the picture's aspect that fits inside maxSize, at least one pixel each
-// way; the picture's own size when it fits already.
-gfx::Size FitInside(gfx::Size picture, gfx::Size maxSize);
 
 }  // namespace loader::tiff

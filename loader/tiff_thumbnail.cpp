@@ -50,14 +50,16 @@ std::vector<ReducedCopy> Measured(gfx::bmp::Source& source, const TiffPage& page
 }
 
 // The thumbnail of the directory selected in `file`.
-gfx::Bitmap ThumbnailOfDirectory(TiffFile& file, gfx::Size maxSize, const LoadLimits& limits) {
+gfx::Bitmap ThumbnailOfDirectory(TiffFile& file, gfx::Size maxSize, const LoadLimits& limits,
+                                 std::uint64_t everyRowPixels) {
   const TiffLayout layout = ReadLayout(file);
   CheckStriles(file, layout);
-  const gfx::Size upright = FitInside(layout.Upright(), maxSize);
+  const gfx::Size upright = gfx::FitInside(layout.Upright(), maxSize);
   if (upright.width == 0) return {};
   CheckWorkingMemory(WorkingBytes(file, layout), 0, limits);
-  SampledThumbnail sink(layout,
-                        layout.Transposed() ? gfx::Size{upright.height, upright.width} : upright);
+  const bool everyRow = std::uint64_t{layout.width} * layout.height <= everyRowPixels;
+  SampledThumbnail sink(
+      layout, layout.Transposed() ? gfx::Size{upright.height, upright.width} : upright, everyRow);
   ReadRows(file, layout, sink);
   return sink.Upright();
 }
@@ -71,8 +73,8 @@ void CheckWorkingMemory(std::uint64_t working, std::uint64_t reserved, const Loa
 }
 
 gfx::Bitmap PageThumbnail(gfx::bmp::Source& source, const TiffPage& page, gfx::Size maxSize,
-                          const LoadLimits& limits) {
-  const gfx::Size target = FitInside(page.upright, maxSize);
+                          const LoadLimits& limits, std::uint64_t everyRowPixels) {
+  const gfx::Size target = gfx::FitInside(page.upright, maxSize);
   const int wanted = std::max(target.width, target.height);
   const std::vector<ReducedCopy> copies = Measured(source, page);
   std::optional<ReducedCopy> from;
@@ -86,14 +88,14 @@ gfx::Bitmap PageThumbnail(gfx::bmp::Source& source, const TiffPage& page, gfx::S
     try {
       TiffFile file(source);
       Select(file, *from);
-      return ThumbnailOfDirectory(file, maxSize, limits);
+      return ThumbnailOfDirectory(file, maxSize, limits, everyRowPixels);
     } catch (const std::exception&) {
       // A copy we cannot read leaves the page itself.
     }
   }
   TiffFile file(source);
   SelectPage(file, page);
-  return ThumbnailOfDirectory(file, maxSize, limits);
+  return ThumbnailOfDirectory(file, maxSize, limits, everyRowPixels);
 }
 
 }  // namespace loader::tiff

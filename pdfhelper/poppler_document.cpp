@@ -28,16 +28,17 @@ void KeepMessage(const std::string& message, void*) {
 }
 
 // Rows of one band at most this large are rendered at once: poppler keeps the band twice
-// (its bitmap and the image it returns) while we convert it.
+// (its bitmap, 4 bytes a pixel with its alpha plane, and the image it returns) while we convert
+// it.
 constexpr std::size_t kBandBytes = std::size_t{256} << 20;
 
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 
-// Poppler's ARGB32 (0xAARRGGBB in a native word, opaque on white paper) to 0x00BBGGRR.
-void ConvertRow(const std::uint32_t* in, int count, std::uint32_t* out) {
-  for (int x = 0; x < count; ++x) {
-    const std::uint32_t p = in[x];
-    out[x] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+// Poppler's RGB24 (the bytes red, green, blue) to 0x00BBGGRR. Poppler renders 3-byte pixels
+// faster than 4-byte ones and copies a quarter less into the image it returns.
+void ConvertRow(const unsigned char* in, int count, std::uint32_t* out) {
+  for (int x = 0; x < count; ++x, in += 3) {
+    out[x] = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8 | std::uint32_t{in[2]} << 16;
   }
 }
 
@@ -92,7 +93,7 @@ std::string PopplerDocument::Render(int pageIndex, double dpi, int width, int he
   poppler::page_renderer renderer;
   renderer.set_render_hints(poppler::page_renderer::antialiasing |
                             poppler::page_renderer::text_antialiasing);
-  renderer.set_image_format(poppler::image::format_argb32);
+  renderer.set_image_format(poppler::image::format_rgb24);
   renderer.set_paper_color(0xFFFFFFFF);
 
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
@@ -102,7 +103,7 @@ std::string PopplerDocument::Render(int pageIndex, double dpi, int width, int he
     const int rows = std::min(bandRows, height - top);
     lastMessage.clear();
     const poppler::image band = renderer.render_page(page.get(), dpi, dpi, 0, top, width, rows);
-    if (!band.is_valid() || band.format() != poppler::image::format_argb32) {
+    if (!band.is_valid() || band.format() != poppler::image::format_rgb24) {
       return lastMessage.empty() ? "the renderer gave no picture" : lastMessage;
     }
     // Poppler may round the band's last column or row away; that edge stays paper.
@@ -112,8 +113,8 @@ std::string PopplerDocument::Render(int pageIndex, double dpi, int width, int he
       std::uint32_t* row = out + static_cast<std::size_t>(top + y) * width;
       int done = 0;
       if (y < bandHeight) {
-        const auto* in =
-            reinterpret_cast<const std::uint32_t*>(band.const_data() + y * band.bytes_per_row());
+        const auto* in = reinterpret_cast<const unsigned char*>(band.const_data()) +
+                         static_cast<std::size_t>(y) * band.bytes_per_row();
         ConvertRow(in, bandWidth, row);
         done = bandWidth;
       }

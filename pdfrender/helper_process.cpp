@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "pdfrender/protocol.h"
 
@@ -46,6 +47,27 @@ int AboveFixedNumbers(int fd) {
   const int raised = fcntl(fd, F_DUPFD_CLOEXEC, kPixelsFd + 1);
   if (raised < 0) throw std::runtime_error("cannot duplicate a descriptor");
   return raised;
+}
+
+// Our environment, with the helper's allocator told to ask for huge pages for its large blocks:
+// poppler's page bitmap and the copy it returns are fresh memory, and on a virtual machine a
+// fault for every 4 KiB of them costs a tenth of a render.
+std::vector<std::string> HelperEnvironment() {
+  constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+  constexpr std::string_view kHugePages = "glibc.malloc.hugetlb=1";
+  std::vector<std::string> environment;
+  bool tuned = false;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string variable = *entry;
+    if (variable.rfind(kTunables, 0) == 0) {
+      if (variable.size() > kTunables.size()) variable += ':';
+      variable += kHugePages;
+      tuned = true;
+    }
+    environment.push_back(std::move(variable));
+  }
+  if (!tuned) environment.push_back(std::string(kTunables) + std::string(kHugePages));
+  return environment;
 }
 
 }  // namespace
@@ -93,9 +115,14 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> envStrings = HelperEnvironment();
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   cleanUp();
   requestFd_ = requests.write;
   replyFd_ = replies.read;

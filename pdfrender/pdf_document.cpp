@@ -15,6 +15,7 @@
 
 #include "gfx/error.h"
 #include "pdfrender/helper_process.h"
+#include "pdfrender/helper_replies.h"
 #include "pdfrender/protocol.h"
 #include "pdfrender/shared_pixels.h"
 
@@ -23,9 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-// What poppler, fontconfig and the libraries need besides the document and the pictures.
-constexpr std::size_t kHelperBaseMemory = 512 * kMiB;
 // How long a helper that closed its channel gets to finish exiting before it is killed.
 constexpr auto kExitGrace = std::chrono::seconds(2);
 
@@ -58,31 +56,6 @@ HelperExit EndHelper(HelperProcess& helper, Clock::time_point deadline) {
   throw PdfError(RenderFailure(outOfMemory ? kRendererOutOfMemory : kRendererStopped));
 }
 
-std::vector<PageSize> ReadPages(const Message& message) {
-  PayloadReader reader(message);
-  const std::uint32_t count = reader.U32();
-  if (count == 0 || count > static_cast<std::uint32_t>(kMaxPages)) {
-    throw ChannelError(ChannelError::Kind::Malformed, "page count out of range");
-  }
-  std::vector<PageSize> pages(count);
-  for (PageSize& page : pages) {
-    page.width = reader.F64();
-    page.height = reader.F64();
-    if (!PixelExtent(page.width, 72) || !PixelExtent(page.height, 72)) {
-      throw ChannelError(ChannelError::Kind::Malformed, "page size out of range");
-    }
-  }
-  reader.Finish();
-  return pages;
-}
-
-std::string ReadReason(const Message& message) {
-  PayloadReader reader(message);
-  std::string reason = reader.String(kMaxReasonLength);
-  reader.Finish();
-  return PrintableReason(reason);
-}
-
 // Sends the password and reads the helper's answer: the pages, or the reason it cannot open.
 std::vector<PageSize> OpenExchange(HelperProcess& helper, const std::string& password,
                                    Clock::time_point deadline) {
@@ -100,12 +73,6 @@ std::vector<PageSize> OpenExchange(HelperProcess& helper, const std::string& pas
     default:
       throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
   }
-}
-
-std::vector<std::string> HelperArguments(const RenderOptions& options, std::size_t addressSpace) {
-  std::vector<std::string> arguments{"--address-space=" + std::to_string(addressSpace)};
-  arguments.insert(arguments.end(), options.helperArguments.begin(), options.helperArguments.end());
-  return arguments;
 }
 
 }  // namespace
@@ -138,10 +105,10 @@ struct PdfDocument::State {
     return options.helperPath.empty() ? DefaultHelperPath() : options.helperPath;
   }
   std::unique_ptr<HelperProcess> Start(std::size_t pictureBytes, int pixelsFd) const {
-    const std::size_t addressSpace = kHelperBaseMemory + fileSize + 3 * pictureBytes;
     try {
-      return std::make_unique<HelperProcess>(HelperPath(), HelperArguments(options, addressSpace),
-                                             documentFd, pixelsFd);
+      return std::make_unique<HelperProcess>(
+          HelperPath(), HelperArguments(fileSize, pictureBytes, options.helperArguments),
+          documentFd, pixelsFd);
     } catch (const std::runtime_error&) {
       throw PdfError(RenderFailure(kRendererStopped));
     }
@@ -202,20 +169,7 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide) {
     if (reply.type != MessageType::ThumbnailPixels) {
       throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
     }
-    PayloadReader reader(reply);
-    const std::uint32_t width = reader.U32();
-    const std::uint32_t height = reader.U32();
-    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(maxSide) ||
-        height > static_cast<std::uint32_t>(maxSide)) {
-      throw ChannelError(ChannelError::Kind::Malformed, "thumbnail size out of range");
-    }
-    gfx::Bitmap thumbnail =
-        gfx::Bitmap::Uninitialised(static_cast<int>(width), static_cast<int>(height));
-    std::memcpy(thumbnail.Data(), reader.Bytes(thumbnail.PixelCount() * 4),
-                thumbnail.PixelCount() * 4);
-    reader.Finish();
-    for (std::size_t i = 0; i < thumbnail.PixelCount(); ++i) thumbnail.Data()[i] &= 0x00FFFFFF;
-    return thumbnail;
+    return ReadThumbnail(reply, maxSide);
   } catch (const ChannelError&) {
     // A helper that fails one thumbnail is not asked for more.
     state_->session.reset();

@@ -30,7 +30,8 @@ set(group_POSIX
 # Starting, limiting and confining the PDF render helper.
 set(group_PROCESS spawn.h sys/syscall.h sys/prctl.h linux/audit.h linux/filter.h linux/seccomp.h
   sanitizer/lsan_interface.h)
-# The PDF library, only ever in the helper's process, and the font set-up it uses.
+# The PDF library, only ever in the helper's process (and in the benchmark's floor), and the
+# font set-up it uses.
 set(group_POPPLER fontconfig/fontconfig.h REGEX "^poppler/cpp/[A-Za-z0-9_.-]+$")
 # The picture libraries behind the loader, and the jump buffer libjpeg's error exit needs.
 set(group_IMAGE spng.h jpeglib.h jerror.h turbojpeg.h tiffio.h tiff.h setjmp.h)
@@ -58,8 +59,10 @@ set(rule_tests/loader STD POSIX GTEST IMAGE gfx loader tests/support tests/loade
 set(rule_tests/pdfrender STD POSIX GTEST gfx pdfrender tests/support tests/pdfrender)
 set(rule_tests/workspace STD POSIX GTEST gfx scan loader workspace tests/support tests/workspace)
 set(rule_tests/ui STD POSIX GTEST QT QTEST gfx scan loader workspace ui tests/support tests/ui)
-# The loader's benchmarks measure the picture libraries alone as their floor.
-set(rule_bench STD POSIX QT BENCH IMAGE gfx scan loader workspace ui tests/support bench)
+# The loader's benchmarks measure the picture libraries alone as their floor, and the PDF
+# benchmark poppler in its own process beside the helper and pdftoppm.
+set(rule_bench STD POSIX PROCESS QT BENCH IMAGE POPPLER gfx scan pdfrender loader workspace ui
+  tests/support bench)
 set(rule_bench/accuracy STD POSIX QT gfx scan workspace tests/support bench/accuracy)
 set(rule_docs/screenshot STD QT gfx tests/support bench/accuracy docs/screenshot)
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 
+#include "gfx/bitmap.h"
 #include "gfx/colour.h"
 
 class QWidget;
@@ -19,6 +21,9 @@ QColor ToQColor(gfx::Colour colour);
 inline QRgb ToQRgb(gfx::Colour colour) {
   return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }
+
+// The picture as an opaque Qt image of the same size, pixel by pixel through ToQRgb.
+QImage ToQImage(const gfx::Bitmap& picture);
 
 // Fills the control's background with `colour`.
 void SetBackgroundColour(QWidget* control, gfx::Colour colour);

@@ -4,17 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <exception>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 #include <utility>
 
-#include "gfx/bmp_decoder.h"
 #include "ui/control_colours.h"
 #include "ui/file_types_by_name.h"
 
@@ -28,22 +25,12 @@ constexpr int kCollectMs = 15;
 
 // The first is the one selected when the dialog opens.
 QStringList PictureFilters() {
-  return {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)"),
-          QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("PNG pictures (*.png)"),
+  return {QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pdf)"),
+          QStringLiteral("Bitmaps (*.bmp)"),
+          QStringLiteral("PNG pictures (*.png)"),
           QStringLiteral("JPEG pictures (*.jpg *.jpeg)"),
-          QStringLiteral("TIFF pictures (*.tif *.tiff)")};
-}
-
-QImage ToImage(const gfx::Bitmap& picture) {
-  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < picture.Height(); ++y) {
-    const gfx::Colour* row = picture.Row(y);
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < picture.Width(); ++x) {
-      out[x] = ToQRgb(row[x]);
-    }
-  }
-  return image;
+          QStringLiteral("TIFF pictures (*.tif *.tiff)"),
+          QStringLiteral("PDF documents (*.pdf)")};
 }
 
 }  // namespace
@@ -92,14 +79,10 @@ void OpenPictureDialog::ShowPreview(const QString& path) {
   // Asking only for the kind of entry (no content is read) keeps folders and devices out.
   if (!QFileInfo(path).isFile()) return;
   job_ = std::make_shared<PreviewJob>();
-  std::thread([job = job_, file = QFile::encodeName(path).toStdString()] {
-    gfx::Bitmap thumbnail;
-    try {
-      thumbnail = gfx::LoadBmpThumbnail(file, {kPreviewSide - 4, kPreviewSide - 4},
-                                        std::uint64_t{64} << 20, job->stop.get_token());
-    } catch (const std::exception&) {
-      // An unreadable file simply has no preview; opening it reports the error.
-    }
+  std::thread([job = job_, file = QFile::encodeName(path).toStdString(), limits = limits_] {
+    // An unreadable file simply has no preview; opening it reports the error.
+    gfx::Bitmap thumbnail = loader::LoadPicturePreview(file, {kPreviewSide - 4, kPreviewSide - 4},
+                                                       job->stop.get_token(), limits);
     const std::lock_guard lock(job->mutex);
     job->thumbnail = std::move(thumbnail);
     job->done = true;
@@ -126,7 +109,7 @@ void OpenPictureDialog::CollectPreview() {
   }
   job_.reset();
   collect_.stop();
-  if (!thumbnail.Empty()) preview_->setPixmap(QPixmap::fromImage(ToImage(thumbnail)));
+  if (!thumbnail.Empty()) preview_->setPixmap(QPixmap::fromImage(ToQImage(thumbnail)));
 }
 
 void OpenPictureDialog::DropPreview() {

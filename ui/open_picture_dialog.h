@@ -1,11 +1,13 @@
-// The open-picture dialog: a file dialog for BMP, PNG, JPEG and TIFF pictures (names matched
-// in any case) with a preview of the selected file beside the file list.
+// The open-picture dialog: a file dialog for BMP, PNG, JPEG and TIFF pictures and PDF documents
+// (names matched in any case) with a preview of the selected file beside the file list.
 //
 // The preview is the picture reduced as the picture view reduces it (thin dark lines stay
-// visible), for the file picked in the list or a path typed into the name box. It is computed on
-// a thread of its own, which shares nothing with the dialog but one small job record, so a large
-// picture or a slow disk never stalls the dialog; a preview still being computed when the
-// choice changes is stopped and never shown. A file that cannot be read shows no preview.
+// visible), for the file picked in the list or a path typed into the name box: page 1 of a
+// multi-page TIFF file, and page 1 of a PDF document as the render helper draws it, never in
+// this process. It is computed on a thread of its own (loader/picture_preview.h), which shares
+// nothing with the dialog but one small job record, so a large picture, a slow disk or a helper
+// that hangs never stalls the dialog; a preview still being computed when the choice changes is
+// stopped (a helper is ended) and never shown. A file that cannot be read shows no preview.
 #pragma once
 
 #include <QFileDialog>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "loader/picture_preview.h"
 
 class QLabel;
 
@@ -28,6 +32,9 @@ class OpenPictureDialog : public QFileDialog {
   const QLabel* Preview() const { return preview_; }
   // Whether a preview is still being computed (for tests).
   bool PreviewPending() const { return job_ != nullptr; }
+  // Where the PDF helper is and how long it may take (tests move and shorten them); for the
+  // previews started from now on.
+  void SetPreviewLimits(const loader::PreviewLimits& limits) { limits_ = limits; }
 
  private:
   struct PreviewJob;
@@ -41,6 +48,7 @@ class OpenPictureDialog : public QFileDialog {
   void DropPreview();
 
   QLabel* preview_;
+  loader::PreviewLimits limits_;
   QString previewPath_;
   std::shared_ptr<PreviewJob> job_;
   QTimer collect_;

@@ -3,21 +3,37 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/message_boxes.h"
-#include "ui/page_list_model.h"
 
 namespace ui {
 
 PageDialog::PageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pages,
                        const Thumbnail& thumbnail)
+    : PageDialog(parent, new PageListModel(pages, thumbnail, QSize(kThumbnailSide, kThumbnailSide),
+                                           nullptr)) {}
+
+PageDialog::PageDialog(QWidget* parent, int pageCount, const PageSize& size,
+                       const Thumbnail& thumbnail)
+    : PageDialog(parent, new PageListModel(pageCount, size, thumbnail,
+                                           QSize(kThumbnailSide, kThumbnailSide), nullptr)) {}
+
+PageDialog::PageDialog(QWidget* parent, PageListModel* model)
     : QDialog(parent),
       list_(new QListView(this)),
-      model_(new PageListModel(pages, thumbnail, QSize(kThumbnailSide, kThumbnailSide), this)),
-      options_(new QFormLayout()) {
+      model_(model),
+      options_(new QFormLayout()),
+      refusal_(new QLabel(this)),
+      load_(nullptr) {
+  model_->setParent(this);
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
   setSizeGripEnabled(true);
   list_->setObjectName(QStringLiteral("pages"));
@@ -28,11 +44,19 @@ PageDialog::PageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pag
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSpacing(2);
   model_->SetRowShown([this](int row) { return RowOnScreen(row); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (current.isValid()) emit PageSelected(current.row());
+          });
+
+  refusal_->setObjectName(QStringLiteral("refusal"));
+  refusal_->setWordWrap(true);
+  refusal_->hide();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  QPushButton* load = buttons->button(QDialogButtonBox::Ok);
-  load->setText(tr("Load"));
-  load->setDefault(true);
+  load_ = buttons->button(QDialogButtonBox::Ok);
+  load_->setText(tr("Load"));
+  load_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(list_, &QListView::doubleClicked, this, &QDialog::accept);
@@ -40,6 +64,7 @@ PageDialog::PageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pag
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_, 1);
   layout->addLayout(options_);
+  layout->addWidget(refusal_);
   layout->addWidget(buttons);
   resize(360, 480);
 
@@ -57,6 +82,32 @@ void PageDialog::SelectPage(int index) {
   if (!row.isValid()) return;
   list_->setCurrentIndex(row);
   list_->scrollTo(row);
+}
+
+void PageDialog::AddPageNumberField() {
+  if (pageNumber_ != nullptr) return;
+  const int count = model_->rowCount();
+  pageNumber_ = new QSpinBox(this);
+  pageNumber_->setObjectName(QStringLiteral("pageNumber"));
+  pageNumber_->setRange(1, std::max(count, 1));
+  pageNumber_->setSuffix(tr(" of %1").arg(count));
+  pageNumber_->setValue(SelectedPage() + 1);
+  options_->addRow(tr("Page:"), pageNumber_);
+  connect(pageNumber_, &QSpinBox::valueChanged, this, [this](int page) { SelectPage(page - 1); });
+  connect(this, &PageDialog::PageSelected, pageNumber_, [this](int page) {
+    const QSignalBlocker quiet(pageNumber_);
+    pageNumber_->setValue(page + 1);
+  });
+}
+
+void PageDialog::RefuseLoad(const QString& reason) {
+  refusal_->setText(reason);
+  refusal_->setVisible(!reason.isEmpty());
+  load_->setEnabled(reason.isEmpty());
+}
+
+void PageDialog::accept() {
+  if (load_->isEnabled()) QDialog::accept();
 }
 
 bool PageDialog::RowOnScreen(int row) const {

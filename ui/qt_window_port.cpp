@@ -16,7 +16,7 @@
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
 #include "ui/page_dialog.h"
-#include "ui/pdf_page_dialog.h"
+#include "ui/pdf_page_choice.h"
 #include "ui/pdf_prompts.h"
 #include "ui/picture_view.h"
 #include "ui/save_dialog.h"
@@ -40,7 +40,7 @@ std::optional<std::string> QtWindowPort::AskPdfPassword(bool afterWrongOne) {
 
 std::optional<loader::PdfPageChoice> QtWindowPort::ChoosePdfPage(
     const loader::PdfPageQuestion& question) {
-  return RunPdfPageDialog(&form_, question);
+  return ui::RunPdfPageDialog(&form_, question);
 }
 
 bool QtWindowPort::WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) {

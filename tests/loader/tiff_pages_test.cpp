@@ -189,4 +189,33 @@ TEST(TiffPages, AThumbnailWithoutReducedCopyReadsOnlyTheStripsOfItsRowsAndKeepsT
   }
 }
 
+// In strips of several rows libtiff decodes from the strip's top, so each thumbnail row reads
+// the strip start nearest its cell's centre, or the cell's first row when none starts in it.
+TEST(TiffPages, AThumbnailReadsRowsWhereStripsStart) {
+  TiffPicture p;
+  p.width = 4;
+  p.height = 64;
+  p.compression = COMPRESSION_LZW;
+  for (std::uint32_t y = 0; y < p.height; ++y) {
+    for (std::uint32_t x = 0; x < p.width; ++x) p.values.push_back(3 * y);
+  }
+  struct Case {
+    std::uint32_t rowsPerStrip;
+    std::vector<int> rows;  // the stored row each of the four thumbnail rows shows
+  };
+  // Cells of 16 rows with centres 8, 24, 40, 56.
+  for (const Case& c :
+       std::vector<Case>{{1, {8, 24, 40, 56}}, {5, {10, 25, 40, 55}}, {64, {0, 16, 32, 48}}}) {
+    p.rowsPerStrip = c.rowsPerStrip;
+    const Bytes f = testsupport::EncodeTiff({p});
+    gfx::bmp::MemorySource source(f);
+    const gfx::Bitmap thumbnail = loader::TiffThumbnail(source, {4, 4});
+    ASSERT_EQ(thumbnail.Dimensions(), gfx::Size(1, 4));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(gfx::RedOf(thumbnail.Pixel(0, i)), 3 * c.rows[static_cast<std::size_t>(i)])
+          << c.rowsPerStrip << " rows per strip, thumbnail row " << i;
+    }
+  }
+}
+
 }  // namespace

@@ -136,6 +136,38 @@ TEST_F(PdfDocumentTest, APageTurnedByQpdfRendersTurned) {
   }
 }
 
+// Each channel lands where our layout keeps it, at its exact value, with the top byte clear;
+// in a render and in a thumbnail, and in a page wide enough that a row is not a whole number
+// of 4-byte words in poppler's 3-byte pixels.
+TEST_F(PdfDocumentTest, ColoursKeepTheirChannelsExactly) {
+  struct Case {
+    const char* fill;
+    int red, green, blue;
+  };
+  const std::vector<Case> cases = {{"1 0 0", 255, 0, 0},
+                                   {"0 1 0", 0, 255, 0},
+                                   {"0 0 1", 0, 0, 255},
+                                   {"0.2 0.4 0.6", 51, 102, 153}};
+  std::vector<PdfPage> pages;
+  for (const Case& c : cases) {
+    pages.push_back(PdfPage{101, 50, {}, 0, std::string(c.fill) + " rg 0 0 101 50 re f"});
+  }
+  PdfDocument document(Write("colours.pdf", pages), "", Options());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const gfx::Colour expected =
+        static_cast<gfx::Colour>(cases[i].red | cases[i].green << 8 | cases[i].blue << 16);
+    const gfx::Bitmap page = document.Render(static_cast<int>(i), 72);
+    ASSERT_EQ(page.Dimensions(), (gfx::Size{101, 50}));
+    for (const auto& [x, y] : {std::pair{0, 0}, {50, 25}, {100, 0}, {100, 49}}) {
+      EXPECT_EQ(page.Pixel(x, y), expected) << cases[i].fill << " at " << x << ", " << y;
+    }
+    const gfx::Bitmap thumbnail = document.Thumbnail(static_cast<int>(i), 64);
+    ASSERT_FALSE(thumbnail.Empty());
+    EXPECT_EQ(thumbnail.Pixel(thumbnail.Width() / 2, thumbnail.Height() / 2), expected)
+        << cases[i].fill;
+  }
+}
+
 TEST_F(PdfDocumentTest, AnEncryptedDocumentAsksUntilThePasswordIsRight) {
   const std::string locked = Qpdf(Curve(), "--encrypt secret owner-secret 256 --", "locked.pdf");
   EXPECT_THROW(PdfDocument(locked, "", Options()), PasswordRequired);

@@ -30,14 +30,16 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
 #include "tests/support/test_files.h"
-#include "tests/support/workspace_state_text.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
+#include "window_snapshot.h"
 #include "workspace/workspace.h"
 
 namespace {
 
+using uitest::ExpectUnchanged;
 using uitest::ModalAnswerer;
+using uitest::Snapshot;
 using workspace::MouseButton;
 using workspace::ShiftState;
 
@@ -96,26 +98,6 @@ std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
     for (int x = 0; x < image.width(); ++x)
       if (image.pixel(x, y) == colour) return QPoint(x, y);
   return std::nullopt;
-}
-
-// What a failed command must leave as it was: the whole workspace and what both views show.
-struct Snapshot {
-  explicit Snapshot(ui::TForm1& form)
-      : state(form.Work().State()),
-        view(form.Image1->ViewImage().copy()),
-        frame(form.Image2->ViewImage().copy()) {}
-  workspace::WorkspaceState state;
-  QImage view;
-  QImage frame;
-};
-
-void ExpectUnchanged(ui::TForm1& form, const Snapshot& before) {
-  const Snapshot after(form);
-  QVERIFY2(after.state == before.state, ("now\n" + testsupport::StateText(after.state) +
-                                         "before\n" + testsupport::StateText(before.state))
-                                            .c_str());
-  QCOMPARE(after.view, before.view);
-  QCOMPARE(after.frame, before.frame);
 }
 
 }  // namespace

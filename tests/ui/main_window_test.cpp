@@ -508,7 +508,7 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
     answerer.fileAnswers = {path};
     Activate(entry);
     QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
-    QCOMPARE(answerer.fileDialogs[0].nameFilters.size(), 5);
+    QCOMPARE(answerer.fileDialogs[0].nameFilters.size(), 6);
     QCOMPARE(answerer.fileDialogs[0].nameFilters[1], QStringLiteral("Bitmaps (*.bmp)"));
     QCOMPARE(ws.PicWidth, 40);
     QCOMPARE(ws.PicHeight, 30);

@@ -24,6 +24,7 @@ void ModalAnswerer::Poll() {
   } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
     Answer(*dialog);
   } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+    if (onOtherDialog && onOtherDialog(*other)) return;
     ++otherModals;
     other->reject();
   }

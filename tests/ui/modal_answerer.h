@@ -53,6 +53,9 @@ class ModalAnswerer : public QObject {
   // Run on each dialog or box before it is answered.
   std::function<void(QFileDialog&)> onFileDialog;
   std::function<void(QMessageBox&)> onBox;
+  // Answers any other modal dialog while it is up (called at every poll); true when it did.
+  // Without it, or when it returns false, the dialog is rejected.
+  std::function<bool(QDialog&)> onOtherDialog;
 
   std::vector<SeenBox> boxes;
   std::vector<SeenFileDialog> fileDialogs;

@@ -1,11 +1,15 @@
 // Tests of the page dialog on the real widgets under the offscreen platform: page 1 selected,
 // thumbnails made only for the rows on screen, Enter loading the selected page and Esc
-// cancelling.
+// cancelling; for a PDF document, the page-number field, the resolution with the picture size it
+// gives, and a refused picture that cannot be confirmed.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include "gfx/bitmap.h"
 #include "ui/page_dialog.h"
 #include "ui/page_list_model.h"
+#include "ui/pdf_page_choice.h"
 
 namespace {
 
@@ -24,6 +29,34 @@ std::vector<loader::PageInfo> ManyPages(int n) {
   std::vector<loader::PageInfo> pages;
   for (int i = 0; i < n; ++i) pages.push_back({1000 + i, 2000 - i});
   return pages;
+}
+
+// A document of `count` pages, 2 x 1 inches each, whose pictures pass the limit past 600 dpi;
+// every thumbnail made is recorded in `made`.
+loader::PdfPageQuestion PdfQuestion(int count, std::vector<int>& made) {
+  loader::PdfPageQuestion question;
+  question.pageCount = count;
+  question.thumbnail = [&made](int page, gfx::Size maxSize) {
+    made.push_back(page);
+    return gfx::Bitmap(maxSize.width, maxSize.height / 2, gfx::clWhite);
+  };
+  question.pictureSize = [](int /*page*/, int dpi) {
+    loader::PdfPictureSize size{{2 * dpi, dpi}, {}};
+    if (dpi > 600) size.refusal = "The picture would have more than 720000 pixels.";
+    return size;
+  };
+  return question;
+}
+
+QString RowText(const ui::PageDialog& dialog, int row) {
+  return dialog.Pages()->data(dialog.Pages()->index(row), Qt::DisplayRole).toString();
+}
+
+template <typename T>
+T& Child(QWidget& dialog, const char* name) {
+  T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+  if (child == nullptr) qFatal("no child %s", name);
+  return *child;
 }
 
 // Runs `act` on the page dialog once it is the active modal window.
@@ -102,6 +135,119 @@ class PageDialogTest : public QObject {
     });
     QCOMPARE(ui::RunPageDialog(nullptr, ManyPages(3), [](int, gfx::Size) { return gfx::Bitmap(); }),
              std::nullopt);
+  }
+
+  void aPdfDocumentsResolutionGivesThePictureSizeOfTheSelectedPage() {
+    std::vector<int> made;
+    const loader::PdfPageQuestion question = PdfQuestion(40, made);
+    ui::PageDialog dialog(
+        nullptr, question.pageCount,
+        [&question](int page) { return question.pictureSize(page, loader::kStartPdfDpi).pixels; },
+        question.thumbnail);
+    dialog.AddPageNumberField();
+    const ui::PdfResolutionField field(dialog, question);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto& resolution = Child<QSpinBox>(dialog, "resolution");
+    auto& size = Child<QLabel>(dialog, "pictureSize");
+    QCOMPARE(resolution.value(), 300);
+    QCOMPARE(resolution.minimum(), 72);
+    QCOMPARE(resolution.maximum(), 1200);
+    QCOMPARE(size.text(), QStringLiteral("600 \u00D7 300 pixels"));
+    QCOMPARE(RowText(dialog, 1), QStringLiteral("Page 2\n600 \u00D7 300 pixels"));
+    QTRY_VERIFY(!made.empty());
+    QTest::qWait(50);
+    const std::size_t thumbnails = made.size();
+
+    // The label and the listed sizes follow the resolution; the thumbnails are not made again.
+    resolution.setValue(72);
+    QCOMPARE(field.Dpi(), 72);
+    QCOMPARE(size.text(), QStringLiteral("144 \u00D7 72 pixels"));
+    QCOMPARE(RowText(dialog, 1), QStringLiteral("Page 2\n144 \u00D7 72 pixels"));
+    QTest::qWait(50);
+    QCOMPARE(made.size(), thumbnails);
+  }
+
+  void thePageNumberFieldAndTheListFollowEachOther() {
+    ui::PageDialog dialog(nullptr, ManyPages(250), [](int, gfx::Size) { return gfx::Bitmap(); });
+    dialog.AddPageNumberField();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto& pageNumber = Child<QSpinBox>(dialog, "pageNumber");
+    QCOMPARE(pageNumber.value(), 1);
+    QCOMPARE(pageNumber.maximum(), 250);
+    QCOMPARE(pageNumber.text(), QStringLiteral("1 of 250"));
+
+    // A typed number selects its page and brings it on screen.
+    pageNumber.setFocus();
+    pageNumber.selectAll();
+    QTest::keyClicks(&pageNumber, QStringLiteral("180"));
+    QCOMPARE(dialog.SelectedPage(), 179);
+    const QRect row = dialog.List()->visualRect(dialog.Pages()->index(179));
+    QVERIFY(row.intersects(dialog.List()->viewport()->rect()));
+
+    dialog.List()->setFocus();
+    QTest::keyClick(dialog.List(), Qt::Key_Down);
+    QCOMPARE(pageNumber.value(), 181);
+    QTest::keyClick(dialog.List(), Qt::Key_Home);
+    QCOMPARE(pageNumber.value(), 1);
+  }
+
+  // Enter, the Load button and a double click all do nothing while the picture is refused.
+  void aRefusedPictureCannotBeConfirmedAndSaysWhy() {
+    std::vector<int> made;
+    const loader::PdfPageQuestion question = PdfQuestion(3, made);
+    bool refusalAtStart = true, refusalShown = false, stayedOpen = false, refusalAfter = true;
+    QString reason;
+    WhenDialogOpens([&](ui::PageDialog& dialog) {
+      auto& resolution = Child<QSpinBox>(dialog, "resolution");
+      auto& refusal = Child<QLabel>(dialog, "refusal");
+      refusalAtStart = refusal.isVisible();
+      resolution.setValue(601);
+      reason = refusal.text();
+      refusalShown = refusal.isVisible() && !dialog.LoadButton()->isEnabled();
+      QTest::keyClick(&resolution, Qt::Key_Return);
+      dialog.LoadButton()->click();
+      // A double click as the platform delivers it: press, release, double click, release.
+      QWidget* rows = dialog.List()->viewport();
+      const QPoint third = dialog.List()->visualRect(dialog.Pages()->index(2)).center();
+      QTest::mousePress(rows, Qt::LeftButton, {}, third);
+      QTest::mouseRelease(rows, Qt::LeftButton, {}, third);
+      QTest::mouseDClick(rows, Qt::LeftButton, {}, third);
+      QTest::mouseRelease(rows, Qt::LeftButton, {}, third);
+      stayedOpen = dialog.isVisible();
+      resolution.setValue(600);
+      refusalAfter = refusal.isVisible();
+      QTest::keyClick(&resolution, Qt::Key_Return);
+    });
+    const std::optional<loader::PdfPageChoice> choice = ui::RunPdfPageDialog(nullptr, question);
+    QVERIFY(!refusalAtStart);
+    QVERIFY(refusalShown);
+    QCOMPARE(reason, QStringLiteral("The picture would have more than 720000 pixels."));
+    QVERIFY(stayedOpen);
+    QVERIFY(!refusalAfter);
+    QVERIFY(choice.has_value());
+    QCOMPARE(choice->page, 2);  // the double click still selected the row
+    QCOMPARE(choice->dpi, 600);
+  }
+
+  void enterConfirmsThePdfPageAndResolutionAndEscCancels() {
+    std::vector<int> made;
+    const loader::PdfPageQuestion question = PdfQuestion(5, made);
+    WhenDialogOpens([](ui::PageDialog& dialog) {
+      QTest::keyClick(dialog.List(), Qt::Key_Down);
+      QTest::keyClick(dialog.List(), Qt::Key_Return);
+    });
+    std::optional<loader::PdfPageChoice> choice = ui::RunPdfPageDialog(nullptr, question);
+    QVERIFY(choice.has_value());
+    QCOMPARE(choice->page, 1);
+    QCOMPARE(choice->dpi, loader::kStartPdfDpi);
+
+    WhenDialogOpens([](ui::PageDialog& dialog) {
+      Child<QSpinBox>(dialog, "resolution").setValue(150);
+      QTest::keyClick(dialog.List(), Qt::Key_Escape);
+    });
+    QVERIFY(!ui::RunPdfPageDialog(nullptr, question).has_value());
   }
 };
 

@@ -14,12 +14,15 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <chrono>
 #include <new>
 #include <stdexcept>
 
 #include "gfx/bitmap.h"
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/pdf_writer.h"
+#include "tests/support/png_writer.h"
 #include "ui/guarded_call.h"
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
@@ -80,6 +83,7 @@ class WindowPartsTest : public QObject {
   void outOfMemoryIsShownInWords();
   void openPictureDialogPreviewsReadablePictures();
   void openPictureDialogListsPicturesOfEveryFormatInAnyCase();
+  void openPictureDialogPreviewsPngPicturesAndPdfDocuments();
   void saveDialogSuggestsTheNameAndAsksNothing();
   void fileDialogsNeverReadWhatTheyListOrWhatIsTyped();
 
@@ -285,9 +289,12 @@ void WindowPartsTest::outOfMemoryIsShownInWords() {
   QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
 }
 
-const QStringList kPictureFilters = {
-    "Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)", "Bitmaps (*.bmp)", "PNG pictures (*.png)",
-    "JPEG pictures (*.jpg *.jpeg)", "TIFF pictures (*.tif *.tiff)"};
+const QStringList kPictureFilters = {"Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pdf)",
+                                     "Bitmaps (*.bmp)",
+                                     "PNG pictures (*.png)",
+                                     "JPEG pictures (*.jpg *.jpeg)",
+                                     "TIFF pictures (*.tif *.tiff)",
+                                     "PDF documents (*.pdf)"};
 
 void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
   QVERIFY(dir_.isValid());
@@ -378,8 +385,8 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
 void WindowPartsTest::openPictureDialogListsPicturesOfEveryFormatInAnyCase() {
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
-  const QStringList pictures = {"SCAN.TIF", "IMG_0001.JPG", "page.png", "Page.Jpeg",
-                                "old.bmp",  "OLD2.BMP",     "g4.tiff",  "shot.PNG"};
+  const QStringList pictures = {"SCAN.TIF", "IMG_0001.JPG", "page.png", "Page.Jpeg", "old.bmp",
+                                "OLD2.BMP", "g4.tiff",      "shot.PNG", "paper.pdf", "REPORT.PDF"};
   for (const QString& name : pictures + QStringList{"notes.txt", "page.ddp"}) {
     testsupport::WriteFileBytes(QFile::encodeName(folder.filePath(name)).toStdString(), {'x'});
   }
@@ -396,7 +403,7 @@ void WindowPartsTest::openPictureDialogListsPicturesOfEveryFormatInAnyCase() {
   };
   ModalAnswerer answerer;
   QString selectedFilter;
-  QStringList all, onlyJpeg;
+  QStringList all, onlyJpeg, onlyPdf;
   answerer.onFileDialog = [&](QFileDialog& dialog) {
     selectedFilter = dialog.selectedNameFilter();
     QSignalSpy loaded(dialog.findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded);
@@ -407,6 +414,9 @@ void WindowPartsTest::openPictureDialogListsPicturesOfEveryFormatInAnyCase() {
     dialog.selectNameFilter(kPictureFilters[3]);
     QTRY_COMPARE(listed(dialog, folder.path()).size(), 2);
     onlyJpeg = listed(dialog, folder.path());
+    dialog.selectNameFilter(kPictureFilters[5]);
+    QTRY_VERIFY(listed(dialog, folder.path()).contains("paper.pdf"));
+    onlyPdf = listed(dialog, folder.path());
   };
   QVERIFY(!ui::RunOpenPictureDialog(nullptr).has_value());
   QCOMPARE(selectedFilter, kPictureFilters[0]);
@@ -414,6 +424,81 @@ void WindowPartsTest::openPictureDialogListsPicturesOfEveryFormatInAnyCase() {
   expected.sort();
   QCOMPARE(all, expected);
   QCOMPARE(onlyJpeg, (QStringList{"IMG_0001.JPG", "Page.Jpeg"}));
+  QCOMPARE(onlyPdf, (QStringList{"REPORT.PDF", "paper.pdf"}));
+}
+
+// The preview of a PNG picture and of a PDF document's first page, the latter drawn by the real
+// render helper; a helper that hangs leaves the dialog working and shows nothing.
+void WindowPartsTest::openPictureDialogPreviewsPngPicturesAndPdfDocuments() {
+  QVERIFY(dir_.isValid());
+  gfx::Bitmap lines(1560, 780, gfx::clWhite);
+  for (int x = 0; x < 1560; ++x) lines.SetPixel(x, 391, gfx::clBlack);
+  testsupport::PngPicture png;
+  png.width = 1560;
+  png.height = 780;
+  png.colour = testsupport::PngColour::kGrey;
+  for (int y = 0; y < 780; ++y) {
+    for (int x = 0; x < 1560; ++x) png.samples.push_back(gfx::RedOf(lines.Pixel(x, y)));
+  }
+  const QString pngPath = dir_.filePath("lines.png");
+  testsupport::WriteFileBytes(QFile::encodeName(pngPath).toStdString(),
+                              testsupport::EncodePng(png));
+  const QString pdfPath = dir_.filePath("figure.pdf");
+  testsupport::WritePdf(QFile::encodeName(pdfPath).toStdString(),
+                        {{200, 100, {}, 0, "0 0 0 RG 1 w 0 50 m 200 50 l S"}});
+  const QString otherPdf = dir_.filePath("other.pdf");
+  QVERIFY(QFile::copy(pdfPath, otherPdf));
+
+  ModalAnswerer answerer;
+  answerer.fileAnswers = {""};
+  QImage pngPreview, pdfPreview, afterHang;
+  bool nothingWhileHanging = false;
+  bool typingWorkedWhileHanging = false;
+  answerer.onFileDialog = [&](QFileDialog& dialog) {
+    auto* open = qobject_cast<ui::OpenPictureDialog*>(&dialog);
+    QVERIFY(open != nullptr);
+    loader::PreviewLimits limits;
+    limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
+    open->SetPreviewLimits(limits);
+    const auto previewOf = [&](const QString& path, QImage& shown) {
+      emit dialog.currentChanged(path);
+      QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), 10000);
+      shown = open->Preview()->pixmap().toImage();
+    };
+    previewOf(pngPath, pngPreview);
+    previewOf(pdfPath, pdfPreview);
+
+    limits.load.pdf.helperArguments = {"--test-fault=hang@thumbnail"};
+    limits.pdfBound = std::chrono::milliseconds(1500);
+    open->SetPreviewLimits(limits);
+    emit dialog.currentChanged(otherPdf);
+    // While the helper hangs, the dialog takes typing; then the bound ends the preview.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    QVERIFY(open->PreviewPending());
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("typed while hanging"));
+    typingWorkedWhileHanging =
+        open->PreviewPending() && name->text() == QStringLiteral("typed while hanging");
+    QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), 10000);
+    nothingWhileHanging = open->Preview()->pixmap().isNull();
+    // Picking another file while a helper hangs drops that preview at once.
+    emit dialog.currentChanged(pdfPath);
+    previewOf(pngPath, afterHang);
+  };
+  QVERIFY(!ui::RunOpenPictureDialog(nullptr).has_value());
+
+  QCOMPARE(pngPreview.size(), QSize(156, 78));
+  for (int x = 0; x < 156; ++x) {
+    QCOMPARE(pngPreview.pixel(x, 39), qRgb(0, 0, 0));
+    QCOMPARE(pngPreview.pixel(x, 38), qRgb(255, 255, 255));
+  }
+  QCOMPARE(pdfPreview.size(), QSize(156, 78));
+  QCOMPARE(pdfPreview.pixel(10, 10), qRgb(255, 255, 255));
+  QVERIFY(qGray(pdfPreview.pixel(78, 39)) < 160 || qGray(pdfPreview.pixel(78, 38)) < 160);
+  QVERIFY(typingWorkedWhileHanging);
+  QVERIFY(nothingWhileHanging);
+  QCOMPARE(afterHang, pngPreview);
 }
 
 void WindowPartsTest::saveDialogSuggestsTheNameAndAsksNothing() {

@@ -1,0 +1,69 @@
+// Choosing the preview's decoder, and keeping every failure inside.
+#include "loader/picture_preview.h"
+
+#include <algorithm>
+#include <span>
+
+#include "gfx/bmp_decoder.h"
+#include "gfx/bmp_source.h"
+#include "gfx/row_reduction.h"
+#include "loader/jpeg_decoder.h"
+#include "loader/png_decoder.h"
+#include "loader/tiff_decoder.h"
+#include "pdfrender/pdf_preview.h"
+
+namespace loader {
+namespace {
+
+// The helper's thumbnail fits a square; a preview box of another shape may need it smaller.
+gfx::Bitmap FitBox(gfx::Bitmap thumbnail, gfx::Size maxSize) {
+  const gfx::Size size = gfx::FitInside(thumbnail.Dimensions(), maxSize);
+  if (thumbnail.Empty() || size == thumbnail.Dimensions()) return thumbnail;
+  gfx::AndReduction reduction(thumbnail.Dimensions(), size);
+  for (int y = 0; y < thumbnail.Height(); ++y) {
+    reduction.Row(y, std::span(thumbnail.Row(y), static_cast<std::size_t>(thumbnail.Width())));
+  }
+  return reduction.Take();
+}
+
+gfx::Bitmap Preview(const std::string& path, gfx::Size maxSize, std::stop_token stop,
+                    const PreviewLimits& limits) {
+  gfx::bmp::FileSource source(path);
+  switch (KindOfFile(source, true)) {
+    case FileKind::kBmp:
+      return gfx::LoadBmpThumbnail(path, maxSize, limits.compressedBmpBytes, std::move(stop));
+    case FileKind::kPng:
+      return PngThumbnail(source, maxSize, limits.load, limits.wholeInterlacedPixels,
+                          std::move(stop));
+    case FileKind::kJpeg:
+      return JpegThumbnail(source, maxSize, limits.load, std::move(stop));
+    case FileKind::kTiff:
+      return TiffThumbnail(source, maxSize, limits.load, limits.tiffEveryRowPixels);
+    case FileKind::kPdf:
+      return FitBox(pdfrender::PdfPreview(path, std::max(maxSize.width, maxSize.height),
+                                          limits.load.pdf, limits.pdfBound, std::move(stop)),
+                    maxSize);
+    case FileKind::kEmpty:
+    case FileKind::kShort:
+    case FileKind::kUnknown:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+gfx::Bitmap LoadPicturePreview(const std::string& path, gfx::Size maxSize, std::stop_token stop,
+                               const PreviewLimits& limits) noexcept {
+  try {
+    gfx::Bitmap preview = Preview(path, maxSize, stop, limits);
+    // A preview finished after it was dropped is not wanted either.
+    if (stop.stop_requested()) return {};
+    return preview;
+  } catch (...) {
+    // A file without a preview says why only when it is opened.
+    return {};
+  }
+}
+
+}  // namespace loader
