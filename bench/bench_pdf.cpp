@@ -2,9 +2,9 @@
 // against pdftoppm.
 //
 // The page is an A4 page of a dense vector plot written once with QPdfWriter: a grid, axes with
-// minor and major ticks, about a hundred text labels in an embedded font, eight jagged curves of
-// 2500 segments each and 600 markers. At 300 and 600 dpi, one round per iteration runs, in an
-// order that turns with the round:
+// minor and major ticks (nearly a thousand), 37 text labels in an embedded font, eight jagged
+// curves of 2500 segments each and 600 markers. At 300 and 600 dpi, one round per iteration runs,
+// in an order that turns with the round:
 //   ours      Load Picture on the document with a chooser answering page 1 at the dpi: a helper
 //             opens the document for the page dialog, another renders the page into shared
 //             memory that this process then maps as the picture;
@@ -280,7 +280,7 @@ void Floor(const std::string& path, int dpi) {
   poppler::page_renderer renderer;
   renderer.set_render_hints(poppler::page_renderer::antialiasing |
                             poppler::page_renderer::text_antialiasing);
-  renderer.set_image_format(poppler::image::format_argb32);
+  renderer.set_image_format(poppler::image::format_rgb24);
   renderer.set_paper_color(0xFFFFFFFF);
   const poppler::image image = renderer.render_page(page.get(), dpi, dpi);
   if (!image.is_valid()) throw std::runtime_error("poppler rendered nothing");

@@ -12,6 +12,11 @@
 //
 //   bench_window --benchmark_counters_tabular=true
 //
+// For bench/measure-loads-in-window, which loads in the real window from outside:
+//
+//   bench_window --write-page SIDE PATH     writes the page of that side as a 24-bit BMP
+//   bench_window --decode PATH              decodes it once, in a fresh process's memory
+//
 // Peak memory has a mode of its own, since it must be the first load of a fresh process:
 //
 //   bench_window --peak-rss [picture.bmp | --largest]
@@ -36,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -381,7 +387,9 @@ BENCHMARK(BM_MemcpyPicture)
 // A top border point after New Map, clicked and painted. With same_view_points = 1 the segment
 // runs between the same view points on either picture, from (100, 300) to (150, 200), so on the
 // large picture it is ten times as long in picture pixels; with 0 it spans about the same picture
-// pixels on both, from (200, 600) to the view point nearest (700, 300).
+// pixels on both, from (200, 600) to the view point nearest (700, 300). With new_tiles = 0 the
+// segment is drawn over tiles of the display copy that earlier rounds made private; with 1, New
+// Map (not timed) drops them before each round, so the point also pays for their first copies.
 void BM_BorderPoint(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   if (!HoldPage(side, state)) return;
@@ -393,7 +401,14 @@ void BM_BorderPoint(benchmark::State& state) {
   const gfx::Point last = sameViewPoints ? PicturePointOf({100, 300}) : gfx::Point{200, 600};
   const QPoint click = sameViewPoints ? QPoint(150, 200)
                                       : QPoint(700 * w.ViewWidth / side, 300 * w.ViewHeight / side);
+  const bool newTiles = state.range(2) != 0;
   for (auto _ : state) {
+    if (newTiles) {
+      state.PauseTiming();
+      f.Grid1Click();
+      Settle();
+      state.ResumeTiming();
+    }
     w.TopLastX = last.x;
     w.TopLastY = last.y;
     w.DisplayCanvas().MoveTo(last.x, last.y);
@@ -406,8 +421,8 @@ void BM_BorderPoint(benchmark::State& state) {
   state.counters["rows"] = last.y - point.y;
 }
 BENCHMARK(BM_BorderPoint)
-    ->ArgNames({"side", "same_view_points"})
-    ->ArgsProduct({{kSmall, kLarge}, {1, 0}})
+    ->ArgNames({"side", "same_view_points", "new_tiles"})
+    ->ArgsProduct({{kSmall, kLarge}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // One repaint of the whole picture view.
@@ -525,13 +540,32 @@ int MeasurePeakMemory(std::string path, bool largest, double target) {
   return 0;
 }
 
+// Decodes `path` once into memory this process has not used before, and prints the wall-clock
+// and processor time taken.
+int DecodeOnce(const std::string& path) {
+  const std::clock_t cpuStart = std::clock();
+  const auto start = std::chrono::steady_clock::now();
+  const gfx::Bitmap picture = gfx::LoadBmpFile(path);
+  const auto end = std::chrono::steady_clock::now();
+  const std::clock_t cpuEnd = std::clock();
+  std::printf("%.0f ms, processor %.0f ms, to decode %d x %d\n",
+              std::chrono::duration<double, std::milli>(end - start).count(),
+              1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC, picture.Width(),
+              picture.Height());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   int result = 0;
-  if (argc >= 2 && std::strcmp(argv[1], "--peak-rss") == 0) {
+  if (argc == 4 && std::strcmp(argv[1], "--write-page") == 0) {
+    WritePage(argv[3], std::atoi(argv[2]));
+  } else if (argc == 3 && std::strcmp(argv[1], "--decode") == 0) {
+    result = DecodeOnce(argv[2]);
+  } else if (argc >= 2 && std::strcmp(argv[1], "--peak-rss") == 0) {
     const bool largest = argc >= 3 && std::strcmp(argv[2], "--largest") == 0;
     result = MeasurePeakMemory(argc >= 3 && !largest ? argv[2] : "", largest, largest ? 1.2 : 1.15);
   } else {

@@ -74,6 +74,8 @@ class Bitmap {
   const Colour* Row(int y) const { return pixels_.get() + Index(0, y); }
   Colour* Data() { return pixels_.get(); }
   const Colour* Data() const { return pixels_.get(); }
+  // Whether the pixels are the bitmap's own allocation (not adopted), free to be written over.
+  bool OwnsPixels() const { return pixels_ != nullptr && pixels_.get_deleter().release == nullptr; }
 
  private:
   std::size_t Index(int x, int y) const {

@@ -27,8 +27,13 @@ namespace gfx {
 
 class CopyOnWriteBitmap {
  public:
-  // 128 x 128 tiles: chosen by measurement (see docs/design/display-copy.md).
-  static constexpr int kDefaultTileShift = 7;
+  // 64 x 64 tiles: chosen by measurement (see docs/design/display-copy.md); the build may set
+  // another side to compare.
+#ifdef KELVARA_TILE_SHIFT
+  static constexpr int kDefaultTileShift = KELVARA_TILE_SHIFT;
+#else
+  static constexpr int kDefaultTileShift = 6;
+#endif
 
   // The empty picture, over no source.
   CopyOnWriteBitmap() = default;

@@ -26,6 +26,14 @@ gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const Loa
   // Both sides fit in 31 bits, so the product cannot overflow 64 bits.
   const std::uint64_t pixels = width * height;
   if (pixels > limits.pixelLimit) throw gfx::bmp::InvalidImage();
+  if (limits.takeSpare) {
+    gfx::Bitmap spare = limits.takeSpare(static_cast<int>(width), static_cast<int>(height));
+    // The picture needs no new memory then, only the decoder's own.
+    if (!spare.Empty()) {
+      if (workingBytes > limits.availableMemory()) throw gfx::bmp::OutOfMemory();
+      return spare;
+    }
+  }
   const std::uint64_t available = limits.availableMemory();
   const std::uint64_t needed = LoadedPictureBytes(width, height);
   if (needed > available || workingBytes > available - needed) throw gfx::bmp::OutOfMemory();

@@ -52,6 +52,11 @@ struct LoadLimits {
   std::function<std::uint64_t()> availableMemory = SystemAvailableMemory;
   // Where the PDF render helper is and how long it may take; tests shorten and move them.
   pdfrender::RenderOptions pdf{};
+  // The pixels of an earlier picture, kept for the decoder to write over: memory the process
+  // has used before costs no page faults. Called with the new picture's size before the memory
+  // check; gives a bitmap of exactly that size, or an empty one after releasing the pixels it
+  // kept (so that they count as available). None: every picture gets new memory.
+  std::function<gfx::Bitmap(int width, int height)> takeSpare{};
 };
 
 // The kinds of file the loader tells apart by their first bytes.

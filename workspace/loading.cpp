@@ -3,7 +3,9 @@
 //
 // Everything that can fail (reading the file, copying the picture, allocating the border arrays)
 // happens before the first field changes, so a failed or cancelled load leaves the workspace
-// exactly as it was and still usable.
+// exactly as it was and still usable. The new picture is decoded while the old one is kept;
+// the old one's pixels are then kept as the spare for the next load, which overwrites them
+// instead of faulting in new memory (the spare is all a failed load may lose).
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -49,7 +51,14 @@ void Workspace::N2Click() {
   if (!path) return;
 
   PortPageChooser chooser(port_);
-  std::optional<gfx::Bitmap> picture = loader::LoadPicture(*path, chooser, loadLimits_);
+  loader::LoadLimits limits = loadLimits_;
+  limits.takeSpare = [this](int width, int height) {
+    gfx::Bitmap spare = std::move(sparePixels_);
+    // Another size: released here, before the loader checks the memory left.
+    if (spare.Dimensions() != gfx::Size{width, height}) return gfx::Bitmap();
+    return spare;
+  };
+  std::optional<gfx::Bitmap> picture = loader::LoadPicture(*path, chooser, limits);
   if (!picture) return;
   gfx::Bitmap loaded = std::move(*picture);
   // The display copy shares the new picture's pixels; only its tile table is made here.
@@ -60,7 +69,10 @@ void Workspace::N2Click() {
   const gfx::Size view = port_.Image1ClientSize();
 
   Accum = Sectr();
-  SrcBitmap = std::move(loaded);
+  gfx::Bitmap previous = std::exchange(SrcBitmap, std::move(loaded));
+  // Pages of one diagram usually have one size: the next is decoded into these pixels. Pixels
+  // adopted from elsewhere (a PDF page's shared memory) go back to their owner.
+  if (previous.OwnsPixels()) sparePixels_ = std::move(previous);
   // The canvases start afresh on the new pictures: new tools, no changes left to report.
   SrcTools = gfx::CanvasTools{};
   srcCanvas_.TakeChanges();

@@ -103,6 +103,9 @@ class Workspace : public WorkspaceState {
   WindowPort& port_;
   // What loads check against: a setting of the window's surroundings, not workspace state.
   loader::LoadLimits loadLimits_;
+  // The pixels of the picture before SrcBitmap, kept for the next load: one of the same size is
+  // decoded into them, any other load releases them. At most one picture's worth.
+  gfx::Bitmap sparePixels_;
   gfx::Canvas srcCanvas_{SrcBitmap, SrcTools};
   gfx::DisplayCanvas displayCanvas_{DisplayCopy, DisplayTools};
   gfx::Canvas frameCanvas_{FramePicture, FrameTools};

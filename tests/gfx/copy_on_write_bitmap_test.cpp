@@ -195,7 +195,8 @@ TEST(CopyOnWriteBitmapTest, OverheadEstimateCountsTheTableAndAFewLinesOfTiles) {
   EXPECT_LT(large, std::size_t{10000} * 10000 * 4 / 10) << "far below a second picture";
   // A picture of a single tile can need no more than that tile.
   EXPECT_EQ(CopyOnWriteOverheadEstimate({5, 5}),
-            sizeof(void*) + sizeof(Rect) + 128 * 128 * sizeof(Colour));
+            sizeof(void*) + sizeof(Rect) +
+                (std::size_t{1} << (2 * CopyOnWriteBitmap::kDefaultTileShift)) * sizeof(Colour));
 }
 
 }  // namespace

@@ -140,8 +140,9 @@ TEST_F(DisplayCopyTest, ARedrawReportsOnlyWhatWasDrawn) {
   ws.Grid1Click();
   EXPECT_TRUE(port.pictureViewChanges.empty()) << "nothing drawn, nothing to redraw";
 
-  Press(900, 30);  // a line 3 pixels wide along the top tile row
-  EXPECT_EQ(ws.DisplayCopy.PrivateTileCount(), 8u);
+  Press(900, 30);  // a line 3 pixels wide along the top tile row, over columns 0 to 901
+  const std::size_t side = static_cast<std::size_t>(ws.DisplayCopy.TileSide());
+  EXPECT_EQ(ws.DisplayCopy.PrivateTileCount(), (902 + side - 1) / side);
   port.pictureViewChanges.clear();
   ws.Grid1Click();
   std::int64_t area = 0;

@@ -320,6 +320,35 @@ TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
   EXPECT_TRUE(SamePixels(ws.SrcBitmap, bigger));
 }
 
+// Pages of one size: from the third load on, a picture is decoded into the pixels of the one
+// before the current one, so it needs no new memory; a failed load must still leave the current
+// picture alone, and a load of another size releases the kept pixels.
+TEST_F(LoadedPictureTest, ALoadOfTheSameSizeReusesThePicturesBeforeTheCurrentOne) {
+  const auto withMemory = [this](std::uint64_t bytes) {
+    ws.SetLoadLimits({gfx::kDefaultPixelLimit, [bytes] { return bytes; }});
+  };
+  const gfx::Bitmap yellow(8, 8, gfx::clYellow);
+  const gfx::Bitmap lime(8, 8, gfx::clLime);
+  Load(yellow);  // the fixture's picture is kept for the next load
+  withMemory(0);
+  Load(lime);
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, lime));
+
+  const std::string cut = PathOf("cut.bmp");
+  testsupport::WriteFileBytes(cut, FirstHalf(testsupport::EncodeBmp24(PatternPicture(8, 8))));
+  const WorkspaceSnapshot before(ws);
+  EXPECT_EQ(testsupport::ErrorOf([&] { LoadFile(cut); }), "Stream read error");
+  before.ExpectUnchanged();
+
+  withMemory(loader::LoadedPictureBytes(8, 8));
+  Load(yellow);
+  withMemory(0);
+  EXPECT_EQ(testsupport::ErrorOf([&] { Load(PatternPicture(9, 8)); }), "Out of memory");
+  EXPECT_EQ(testsupport::ErrorOf([&] { Load(lime); }), "Out of memory")
+      << "the load of another size released the kept pixels";
+  EXPECT_TRUE(SamePixels(ws.SrcBitmap, yellow));
+}
+
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
   const WorkspaceSnapshot before(ws);
   EXPECT_THROW(LoadFile(PathOf("no-such-folder/bad.bmp")), gfx::GraphicsError);
