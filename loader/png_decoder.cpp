@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <span>
@@ -17,6 +18,7 @@
 #include "gfx/bmp_errors.h"
 #include "gfx/row_reduction.h"
 #include "loader/picture_allocation.h"
+#include "loader/png_row_thread.h"
 #include "loader/png_rows.h"
 #include "loader/source_reader.h"
 
@@ -118,59 +120,109 @@ std::unique_ptr<Opened> Open(gfx::bmp::Source& source) {
   return opened;
 }
 
-// Decodes every row, pass by pass for an interlaced picture: rowTo(y) says where row y's pixels
-// are converted to (the same place on every pass), and rowDone(y), called after each row of a
-// picture that is not interlaced, returns false to stop early. Returns false when stopped.
-template <typename RowTo, typename RowDone>
-bool DecodeRows(Opened& png, RowTo rowTo, RowDone rowDone) {
+// How the rows of an opened picture come out of libspng, and how to convert them.
+struct RowFormat {
+  PngRowConverter converter;
+  std::size_t rowBytes = 0;
+};
+
+RowFormat StartRows(Opened& png) {
   spng_ctx* ctx = png.ctx.get();
   const Stream& stream = png.stream;
-  const spng_ihdr& ihdr = png.ihdr;
-  const PngRowConverter converter(SampleFormat(ctx, stream, ihdr));
-
+  RowFormat format{PngRowConverter(SampleFormat(ctx, stream, png.ihdr))};
   Check(stream, spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
   std::size_t imageBytes = 0;
   Check(stream, spng_decoded_image_size(ctx, SPNG_FMT_PNG, &imageBytes));
-  const std::size_t rowBytes = imageBytes / ihdr.height;
-  std::vector<std::uint8_t> raw;
-  try {
-    raw.resize(rowBytes);
-  } catch (const std::bad_alloc&) {
-    throw gfx::bmp::OutOfMemory();
+  format.rowBytes = imageBytes / png.ihdr.height;
+  return format;
+}
+
+// Converts each raw row on this thread as soon as it is decoded: rowTo(y) says where row y's
+// pixels go (the same place on every pass).
+class RowsHere {
+ public:
+  RowsHere(const RowFormat& format, std::uint32_t width,
+           std::function<gfx::Colour*(std::uint32_t)> rowTo)
+      : converter_(format.converter), width_(width), rowTo_(std::move(rowTo)) {
+    try {
+      raw_.resize(format.rowBytes);
+    } catch (const std::bad_alloc&) {
+      throw gfx::bmp::OutOfMemory();
+    }
+  }
+  std::uint8_t* Free() { return raw_.data(); }
+  bool Filled(std::uint32_t y, std::uint32_t first, std::uint32_t step) {
+    return converter_.Convert(raw_.data(), first, step, width_, rowTo_(y));
   }
 
+ private:
+  const PngRowConverter& converter_;
+  std::uint32_t width_;
+  std::function<gfx::Colour*(std::uint32_t)> rowTo_;
+  std::vector<std::uint8_t> raw_;
+};
+
+// Decodes every row, pass by pass for an interlaced picture, into rows.Free() and hands each to
+// rows.Filled(), which returns false for a palette index beyond the palette. rowDone(y), called
+// after each row of a picture that is not interlaced, returns false to stop early. Returns false
+// when stopped.
+template <typename Rows, typename RowDone>
+bool DecodeRows(Opened& png, std::size_t rowBytes, Rows& rows, RowDone rowDone) {
+  spng_ctx* ctx = png.ctx.get();
+  const Stream& stream = png.stream;
+  const spng_ihdr& ihdr = png.ihdr;
   const bool interlaced = ihdr.interlace_method != 0;
   for (;;) {
     spng_row_info row{};
     int code = spng_get_row_info(ctx, &row);
     if (code == SPNG_EOI) break;
     Check(stream, code);
+    std::uint8_t* raw = rows.Free();
     // Pass pixels of 1, 2 and 4-bit rows are merged into the row's bytes.
-    if (interlaced) std::fill(raw.begin(), raw.end(), 0);
-    code = spng_decode_row(ctx, raw.data(), raw.size());
+    if (interlaced) std::fill(raw, raw + rowBytes, 0);
+    code = spng_decode_row(ctx, raw, rowBytes);
     if (code != 0 && code != SPNG_EOI) Fail(stream, code);
     if (row.row_num >= ihdr.height || (interlaced && (row.pass < 0 || row.pass > 6))) {
       Fail(stream, SPNG_EINTERNAL);
     }
     const std::uint32_t first = interlaced ? kPassFirstX[row.pass] : 0;
     const std::uint32_t step = interlaced ? kPassStepX[row.pass] : 1;
-    if (!converter.Convert(raw.data(), first, step, ihdr.width, rowTo(row.row_num))) {
-      Fail(stream, SPNG_EPLTE_IDX);
-    }
+    if (!rows.Filled(row.row_num, first, step)) Fail(stream, SPNG_EPLTE_IDX);
     if (!interlaced && !rowDone(row.row_num)) return false;
     if (code == SPNG_EOI) break;
   }
   return true;
 }
 
+[[noreturn]] void FailPaletteIndex() {
+  throw gfx::GraphicsError(std::string("PNG image is not valid: ") + spng_strerror(SPNG_EPLTE_IDX));
+}
+
+// Below this many pixels a picture converts in a few milliseconds, less than a thread is worth.
+constexpr std::uint64_t kThreadedPixels = std::uint64_t{1} << 22;
+
 gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
   // Before any pixel: the pixel limit and the memory, from the header.
   gfx::Bitmap picture = AllocatePicture(png.ihdr.width, png.ihdr.height, limits);
   const gfx::BackgroundPrefault prefault(picture.Data(),
                                          picture.PixelCount() * sizeof(gfx::Colour));
-  DecodeRows(
-      png, [&picture](std::uint32_t y) { return picture.Row(static_cast<int>(y)); },
-      [](std::uint32_t) { return true; });
+  const RowFormat format = StartRows(png);
+  const auto always = [](std::uint32_t) { return true; };
+  if (picture.PixelCount() < kThreadedPixels) {
+    RowsHere rows(format, png.ihdr.width,
+                  [&picture](std::uint32_t y) { return picture.Row(static_cast<int>(y)); });
+    DecodeRows(png, format.rowBytes, rows, always);
+    return picture;
+  }
+  PngRowThread rows(format.converter, picture, format.rowBytes);
+  try {
+    DecodeRows(png, format.rowBytes, rows, always);
+  } catch (...) {
+    // A row handed over before the failing one may hold the first error.
+    if (!rows.Finish()) FailPaletteIndex();
+    throw;
+  }
+  if (!rows.Finish()) FailPaletteIndex();
   return picture;
 }
 
@@ -214,12 +266,12 @@ gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const Load
   } catch (const std::bad_alloc&) {
     throw gfx::bmp::OutOfMemory();
   }
-  const bool complete = DecodeRows(
-      *png, [&row](std::uint32_t) { return row.data(); },
-      [&](std::uint32_t y) {
-        reduction.Row(static_cast<int>(y), row);
-        return !stop.stop_requested();
-      });
+  const RowFormat format = StartRows(*png);
+  RowsHere rows(format, png->ihdr.width, [&row](std::uint32_t) { return row.data(); });
+  const bool complete = DecodeRows(*png, format.rowBytes, rows, [&](std::uint32_t y) {
+    reduction.Row(static_cast<int>(y), row);
+    return !stop.stop_requested();
+  });
   if (!complete) return {};
   return reduction.Take();
 }

@@ -140,6 +140,28 @@ TEST(PngDecoder, DamagedFilesAndPaletteIndicesBeyondThePalette) {
   EXPECT_TRUE(IsPngLoadError(LoadError(badData))) << LoadError(badData);
 }
 
+// Large pictures convert their rows on a second thread; small ones cannot show its faults.
+TEST(PngDecoder, LargePicturesKeepTheirPixelsAndTheirFirstError) {
+  constexpr int kWidth = 2048, kHeight = 2050;
+  for (const PngColour colour : {PngColour::kRgb, PngColour::kGrey, PngColour::kPalette}) {
+    const PngPicture picture = testsupport::SamplePngPicture(kWidth, kHeight, colour, 8);
+    EXPECT_TRUE(loadertest::SamePixels(LoadBytes(testsupport::EncodePng(picture)),
+                                       testsupport::ExpectedPixels(picture)))
+        << static_cast<int>(colour);
+  }
+
+  // An index beyond the palette three rows before the end, in a file cut inside its last row:
+  // the bad row comes first, so its error is the one reported.
+  PngPicture beyond = testsupport::SamplePngPicture(kWidth, kHeight, PngColour::kPalette, 8);
+  beyond.palette.resize(10);
+  for (auto& s : beyond.samples) s %= 10;
+  beyond.samples[std::size_t{kHeight - 3} * kWidth + 5] = 10;
+  const Bytes file = testsupport::EncodePng(beyond);
+  const std::string paletteError = kNotValidPrefix + "invalid palette (PLTE) index";
+  EXPECT_EQ(LoadError(file), paletteError);
+  EXPECT_EQ(LoadError(std::span(file.data(), file.size() - 60)), paletteError);
+}
+
 TEST(PngDecoder, PixelLimitAndMemoryAreCheckedFromTheHeader) {
   // A 1 x 1 picture whose header claims 40000 x 40000: refused before any pixel is read.
   const Bytes huge = WithDimensions(
