@@ -14,11 +14,13 @@ PngRowThread::PngRowThread(const PngRowConverter& converter, gfx::Bitmap& pictur
     : converter_(converter), picture_(picture), rowBytes_(rowBytes) {
   try {
     raw_ = std::make_unique_for_overwrite<std::uint8_t[]>(kRing * rowBytes);
-    worker_ = std::thread(&PngRowThread::Run, this);
   } catch (const std::bad_alloc&) {
     throw gfx::bmp::OutOfMemory();
+  }
+  try {
+    worker_ = std::thread(&PngRowThread::Run, this);
   } catch (const std::system_error&) {
-    throw gfx::bmp::OutOfMemory();
+    // No thread to be had: Filled() converts each row itself.
   }
 }
 
@@ -31,6 +33,14 @@ std::uint8_t* PngRowThread::Free() {
 }
 
 bool PngRowThread::Filled(std::uint32_t y, std::uint32_t first, std::uint32_t step) {
+  if (!worker_.joinable()) {
+    const std::uint32_t width = static_cast<std::uint32_t>(picture_.Width());
+    if (!converter_.Convert(raw_.get() + next_ * rowBytes_, first, step, width,
+                            picture_.Row(static_cast<int>(y)))) {
+      invalid_ = true;
+    }
+    return !invalid_;
+  }
   {
     const std::lock_guard lock(mutex_);
     placements_[next_] = {y, first, step};
