@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -112,11 +114,14 @@ class PdfWindowTest : public QObject {
  private:
   ui::TForm1& Form() { return *form_; }
   workspace::Workspace& Work() { return form_->Work(); }
+  // `limit` bounds the render; opening and thumbnails keep at least their usual limit, so that a
+  // busy machine starting the helper slowly does not turn a crash into a timeout.
   void UseHelper(std::vector<std::string> arguments, std::chrono::seconds limit,
                  std::uint64_t pixelLimit = gfx::kDefaultPixelLimit) {
     loader::LoadLimits limits;
     limits.pdf.helperPath = KELVARA_HELPER_PATH;
-    limits.pdf.exchangeLimit = limits.pdf.renderLimit = limit;
+    limits.pdf.renderLimit = limit;
+    limits.pdf.exchangeLimit = std::max(limit, limits.pdf.exchangeLimit);
     limits.pdf.helperArguments = std::move(arguments);
     limits.pixelLimit = pixelLimit;
     Work().SetLoadLimits(limits);
@@ -360,7 +365,8 @@ void PdfWindowTest::everyFailureShowsItsErrorBoxAndChangesNothing() {
   }
   UseHelper(fault.isEmpty() ? std::vector<std::string>{}
                             : std::vector<std::string>{"--test-fault=" + fault.toStdString()},
-            std::chrono::seconds(1));
+            // Only the hang waits out its limit; the other faults end the helper at once.
+            std::chrono::seconds(fault.startsWith(QStringLiteral("hang")) ? 1 : 30));
   ModalAnswerer answerer;
   answerer.fileAnswers = {path};
   answerer.onOtherDialog = [&](QDialog& d) {
