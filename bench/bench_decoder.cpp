@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <chrono>
 
 #include <QImage>
 #include <QImageReader>
@@ -388,8 +389,11 @@ class PreviewFiles {
 // The open dialog's own call, with its 156 x 156 box; the BMP case is the 24-bit file above.
 void BM_Preview(benchmark::State& state, const std::string PreviewFiles::*which) {
   const std::string& path = which == nullptr ? Files::Get().bgr24 : PreviewFiles::Get().*which;
+  // The dialog gives up on a preview after half a second; here every one is timed to its end.
+  loader::PreviewLimits unbounded;
+  unbounded.pictureBound = std::chrono::minutes(1);
   for (auto _ : state) {
-    const gfx::Bitmap preview = loader::LoadPicturePreview(path, {156, 156}, {});
+    const gfx::Bitmap preview = loader::LoadPicturePreview(path, {156, 156}, {}, unbounded);
     if (preview.Empty()) {
       state.SkipWithError("no preview");
       break;

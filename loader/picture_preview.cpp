@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "gfx/bmp_decoder.h"
 #include "gfx/bmp_source.h"
 #include "gfx/row_reduction.h"
 #include "loader/jpeg_decoder.h"
 #include "loader/png_decoder.h"
+#include "loader/stop_after.h"
 #include "loader/tiff_decoder.h"
 #include "pdfrender/pdf_preview.h"
 
@@ -26,19 +28,37 @@ gfx::Bitmap FitBox(gfx::Bitmap thumbnail, gfx::Size maxSize) {
   return reduction.Take();
 }
 
+// A picture's preview made within limits.pictureBound, else none.
+template <typename Decode>
+gfx::Bitmap WithinBound(std::stop_token stop, const PreviewLimits& limits, Decode decode) {
+  const StopAfter bounded(std::move(stop), limits.pictureBound);
+  gfx::Bitmap preview = decode(bounded.Token());
+  if (bounded.Stopped()) return {};
+  return preview;
+}
+
 gfx::Bitmap Preview(const std::string& path, gfx::Size maxSize, std::stop_token stop,
                     const PreviewLimits& limits) {
   gfx::bmp::FileSource source(path);
   switch (KindOfFile(source, true)) {
     case FileKind::kBmp:
-      return gfx::LoadBmpThumbnail(path, maxSize, limits.compressedBmpBytes, std::move(stop));
+      return WithinBound(std::move(stop), limits, [&](std::stop_token bounded) {
+        return gfx::LoadBmpThumbnail(path, maxSize, limits.compressedBmpBytes, std::move(bounded));
+      });
     case FileKind::kPng:
-      return PngThumbnail(source, maxSize, limits.load, limits.wholeInterlacedPixels,
-                          std::move(stop));
+      return WithinBound(std::move(stop), limits, [&](std::stop_token bounded) {
+        return PngThumbnail(source, maxSize, limits.load, limits.wholeInterlacedPixels,
+                            std::move(bounded));
+      });
     case FileKind::kJpeg:
-      return JpegThumbnail(source, maxSize, limits.load, std::move(stop));
+      return WithinBound(std::move(stop), limits, [&](std::stop_token bounded) {
+        return JpegThumbnail(source, maxSize, limits.load, std::move(bounded));
+      });
     case FileKind::kTiff:
-      return TiffThumbnail(source, maxSize, limits.load, limits.tiffEveryRowPixels);
+      // The TIFF reader cannot be stopped midway; a late preview is only thrown away.
+      return WithinBound(std::move(stop), limits, [&](std::stop_token) {
+        return TiffThumbnail(source, maxSize, limits.load, limits.tiffEveryRowPixels);
+      });
     case FileKind::kPdf:
       return FitBox(pdfrender::PdfPreview(path, std::max(maxSize.width, maxSize.height),
                                           limits.load.pdf, limits.pdfBound, std::move(stop)),

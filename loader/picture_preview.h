@@ -8,8 +8,9 @@
 // a TIFF file gives page 1 from its reduced-resolution copy when it has one, else from its
 // rows, all of them up to a size and beyond it only the strips or tiles holding the rows nearest
 // each preview row's centre; a PDF document gives page 1, made by the
-// render helper within a time bound. Run-length BMP files and interlaced PNG files cannot be
-// entered row by row: they are decoded whole only below a size, else have no preview.
+// render helper within a time bound. A picture's preview, too, is given up after a time bound.
+// Run-length BMP files and interlaced PNG files cannot be entered row by row: they are decoded
+// whole only below a size, else have no preview.
 #pragma once
 
 #include <chrono>
@@ -32,13 +33,17 @@ struct PreviewLimits {
   // Largest TIFF page read whole, in pixels; larger ones are read on the preview's rows alone
   // (a line along a row may then fall between them).
   std::uint64_t tiffEveryRowPixels = std::uint64_t{16} << 20;
+  // How long a picture's preview may take: one that cannot be had in about the time a large
+  // picture from the page cache takes (150 ms for 100 megapixels) is not shown at all, so a
+  // preview never turns up long after the choice, and the work is stopped.
+  std::chrono::milliseconds pictureBound{500};
   // How long the render helper may take over a PDF document's page 1.
   std::chrono::milliseconds pdfBound{2000};
 };
 
 // The preview of the file at `path` within maxSize (aspect kept, never enlarged), or the empty
-// bitmap when it has none: unreadable, damaged, past the limits, stopped through `stop`, or a
-// PDF document the helper cannot show in time. Never throws.
+// bitmap when it has none: unreadable, damaged, past the limits, stopped through `stop`, not made
+// within its time bound, or a PDF document the helper cannot show in time. Never throws.
 gfx::Bitmap LoadPicturePreview(const std::string& path, gfx::Size maxSize, std::stop_token stop,
                                const PreviewLimits& limits = {}) noexcept;
 

@@ -268,6 +268,24 @@ TEST_F(PicturePreviewTest, AStopAskedForGivesNothing) {
   }
 }
 
+// A picture whose preview takes longer than its bound has none, however far the work got; a
+// PDF document keeps its own bound.
+TEST_F(PicturePreviewTest, APictureNotPreviewedWithinItsBoundHasNone) {
+  const gfx::Bitmap page = LinesPage();
+  PreviewLimits late;
+  late.pictureBound = std::chrono::milliseconds(0);
+  late.load.pdf.helperPath = KELVARA_HELPER_PATH;
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<std::string, Bytes>>{{"late.bmp", testsupport::EncodeBmp24(page)},
+                                                  {"late.png", Png(page)},
+                                                  {"late.jpg", Jpeg(page, 1)},
+                                                  {"late.tif", Tiff(page, 1, 0)}}) {
+    EXPECT_TRUE(LoadPicturePreview(Write(name, bytes), kBox, {}, late).Empty()) << name;
+  }
+  const std::string pdf = testsupport::WritePdf(folder_.File("late.pdf"), {{}});
+  EXPECT_FALSE(LoadPicturePreview(pdf, kBox, {}, late).Empty());
+}
+
 class PdfPreviewTest : public PicturePreviewTest {
  protected:
   // A 200 x 100 point page with a black line 0.5 points wide across it at half height, and a red
