@@ -3,7 +3,8 @@
 // Started by the window with the protocol's descriptors in place (requests on 0, replies on 1,
 // the document on 3, a render's pixels on 4) and --parent=<window pid>,
 // --address-space=<bytes>. It reads the password first and answers with the pages; then it
-// makes thumbnails or renders a page into the shared memory until its requests end.
+// makes thumbnails or renders a page (or a band of its rows) into the shared memory until its
+// requests end.
 #include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -106,20 +107,22 @@ void RenderIntoSharedMemory(const PopplerDocument& document, PayloadReader& requ
   const std::uint32_t dpi = request.U32();
   const std::uint32_t width = request.U32();
   const std::uint32_t height = request.U32();
+  const std::uint32_t firstRow = request.U32();
+  const std::uint32_t rows = request.U32();
   request.Finish();
   struct stat info {};
   const std::size_t bytes = std::size_t{width} * height * 4;
   if (page >= document.Pages().size() || width == 0 || height == 0 || width > INT_MAX ||
-      height > INT_MAX || fstat(pdfrender::kPixelsFd, &info) != 0 ||
-      static_cast<std::size_t>(info.st_size) != bytes) {
+      height > INT_MAX || rows == 0 || firstRow >= height || rows > height - firstRow ||
+      fstat(pdfrender::kPixelsFd, &info) != 0 || static_cast<std::size_t>(info.st_size) != bytes) {
     Reply(PayloadWriter(MessageType::RenderFailed).String("the request does not fit").Take());
     return;
   }
   void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, pdfrender::kPixelsFd, 0);
   if (mapped == MAP_FAILED) _exit(pdfrender::kExitOutOfMemory);
-  const std::string failure =
-      document.Render(static_cast<int>(page), dpi, static_cast<int>(width),
-                      static_cast<int>(height), static_cast<std::uint32_t*>(mapped));
+  const std::string failure = document.RenderRows(
+      static_cast<int>(page), dpi, static_cast<int>(width), static_cast<int>(height),
+      static_cast<int>(firstRow), static_cast<int>(rows), static_cast<std::uint32_t*>(mapped));
   munmap(mapped, bytes);
   if (!failure.empty()) {
     Reply(PayloadWriter(MessageType::RenderFailed).String(failure).Take());

@@ -87,7 +87,13 @@ PopplerDocument& PopplerDocument::operator=(PopplerDocument&&) noexcept = defaul
 
 std::string PopplerDocument::Render(int pageIndex, double dpi, int width, int height,
                                     std::uint32_t* out) const {
+  return RenderRows(pageIndex, dpi, width, height, 0, height, out);
+}
+
+std::string PopplerDocument::RenderRows(int pageIndex, double dpi, int width, int height,
+                                        int firstRow, int rowCount, std::uint32_t* out) const {
   if (pageIndex < 0 || pageIndex >= static_cast<int>(pages_.size())) return "no such page";
+  if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) return "no such rows";
   std::unique_ptr<poppler::page> page(document_->create_page(pageIndex));
   if (!page) return "the page cannot be read";
   poppler::page_renderer renderer;
@@ -98,9 +104,10 @@ std::string PopplerDocument::Render(int pageIndex, double dpi, int width, int he
 
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
   const int bandRows = static_cast<int>(
-      std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(height)));
-  for (int top = 0; top < height; top += bandRows) {
-    const int rows = std::min(bandRows, height - top);
+      std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(rowCount)));
+  const int endRow = firstRow + rowCount;
+  for (int top = firstRow; top < endRow; top += bandRows) {
+    const int rows = std::min(bandRows, endRow - top);
     lastMessage.clear();
     const poppler::image band = renderer.render_page(page.get(), dpi, dpi, 0, top, width, rows);
     if (!band.is_valid() || band.format() != poppler::image::format_rgb24) {

@@ -36,6 +36,10 @@ class PopplerDocument {
   // Renders `page` at `dpi` (anti-aliased, on white) into width x height colour values at
   // `out`, in bands of rows. Returns an empty string, or the reason it failed.
   std::string Render(int page, double dpi, int width, int height, std::uint32_t* out) const;
+  // The same for rows [firstRow, firstRow + rowCount) alone, written to their place in the
+  // width x height colour values at `out`.
+  std::string RenderRows(int page, double dpi, int width, int height, int firstRow, int rowCount,
+                         std::uint32_t* out) const;
 
  private:
   PopplerDocument() = default;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,57 +178,87 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide) {
   }
 }
 
+int RenderParts(gfx::Size pixels) {
+  constexpr int kMostParts = 2;
+  if (static_cast<long long>(pixels.width) * pixels.height < kSplitFromPixels) return 1;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  return std::clamp(CPU_COUNT(&allowed), 1, kMostParts);
+}
+
 gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
   const std::optional<gfx::Size> size = PixelSize(page, dpi);
   if (!size) throw gfx::GraphicsError("Out of memory");
   SharedPixels pixels(size->width, size->height);
-  std::unique_ptr<HelperProcess> helper = state_->Start(pixels.Bytes(), pixels.Fd());
+  const int parts =
+      std::clamp(state_->options.renderParts > 0 ? state_->options.renderParts : RenderParts(*size),
+                 1, size->height);
   const std::chrono::seconds limit = state_->options.renderLimit;
   const auto deadline = Clock::now() + limit;
-  // Each reply is waited for through `wait`, which may let the user cancel.
-  auto awaitReply = [&] {
-    if (wait(helper->ReplyFd(), deadline) == WaitOutcome::Cancelled) {
-      helper->Kill();
-      helper->Wait();
-      throw RenderCancelled();
+  // Every helper is started before any is waited for, so that they render side by side; those
+  // still running when this ends early are killed and reaped by their destructors.
+  std::vector<std::unique_ptr<HelperProcess>> helpers;
+  for (int part = 0; part < parts; ++part) {
+    helpers.push_back(state_->Start(pixels.Bytes(), pixels.Fd()));
+    HelperProcess& helper = *helpers.back();
+    const int firstRow = static_cast<int>(static_cast<long long>(size->height) * part / parts);
+    const int endRow = static_cast<int>(static_cast<long long>(size->height) * (part + 1) / parts);
+    try {
+      WriteMessage(helper.RequestFd(),
+                   PayloadWriter(MessageType::Open).String(state_->password).Take(), deadline);
+      WriteMessage(helper.RequestFd(),
+                   PayloadWriter(MessageType::Render)
+                       .U32(static_cast<std::uint32_t>(page))
+                       .U32(static_cast<std::uint32_t>(dpi))
+                       .U32(static_cast<std::uint32_t>(size->width))
+                       .U32(static_cast<std::uint32_t>(size->height))
+                       .U32(static_cast<std::uint32_t>(firstRow))
+                       .U32(static_cast<std::uint32_t>(endRow - firstRow))
+                       .Take(),
+                   deadline);
+    } catch (const ChannelError& error) {
+      Fail(helper, error, limit);
     }
-    return ReadMessage(helper->ReplyFd(), deadline);
-  };
-  try {
-    WriteMessage(helper->RequestFd(),
-                 PayloadWriter(MessageType::Open).String(state_->password).Take(), deadline);
-    WriteMessage(helper->RequestFd(),
-                 PayloadWriter(MessageType::Render)
-                     .U32(static_cast<std::uint32_t>(page))
-                     .U32(static_cast<std::uint32_t>(dpi))
-                     .U32(static_cast<std::uint32_t>(size->width))
-                     .U32(static_cast<std::uint32_t>(size->height))
-                     .Take(),
-                 deadline);
-    const Message opened = awaitReply();
-    if (opened.type != MessageType::Pages) {
-      throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
-    }
-    ReadPages(opened);
-    const Message rendered = awaitReply();
-    if (rendered.type == MessageType::RenderFailed) {
-      const std::string reason = ReadReason(rendered);
-      EndHelper(*helper, Clock::now());
-      throw PdfError(RenderFailure(reason));
-    }
-    if (rendered.type != MessageType::Rendered) {
-      throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
-    }
-    PayloadReader(rendered).Finish();
-    helper->CloseRequests();
-    const HelperExit exit = EndHelper(*helper, Clock::now() + kExitGrace);
-    if (!exit.exitedNormally || exit.code != 0) {
-      throw PdfError(RenderFailure(kRendererStopped));
-    }
-  } catch (const ChannelError& error) {
-    Fail(*helper, error, limit);
   }
-  // The helper has been reaped: nothing but this process can reach the pixels now.
+  // Each reply is waited for through `wait`, which may let the user cancel.
+  auto awaitReply = [&](HelperProcess& helper) {
+    if (wait(helper.ReplyFd(), deadline) == WaitOutcome::Cancelled) throw RenderCancelled();
+    return ReadMessage(helper.ReplyFd(), deadline);
+  };
+  for (auto& helper : helpers) {
+    try {
+      const Message opened = awaitReply(*helper);
+      if (opened.type != MessageType::Pages) {
+        throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
+      }
+      ReadPages(opened);
+    } catch (const ChannelError& error) {
+      Fail(*helper, error, limit);
+    }
+  }
+  for (auto& helper : helpers) {
+    try {
+      const Message rendered = awaitReply(*helper);
+      if (rendered.type == MessageType::RenderFailed) {
+        const std::string reason = ReadReason(rendered);
+        EndHelper(*helper, Clock::now());
+        throw PdfError(RenderFailure(reason));
+      }
+      if (rendered.type != MessageType::Rendered) {
+        throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
+      }
+      PayloadReader(rendered).Finish();
+      helper->CloseRequests();
+      const HelperExit exit = EndHelper(*helper, Clock::now() + kExitGrace);
+      if (!exit.exitedNormally || exit.code != 0) {
+        throw PdfError(RenderFailure(kRendererStopped));
+      }
+    } catch (const ChannelError& error) {
+      Fail(*helper, error, limit);
+    }
+  }
+  // Every helper has been reaped: nothing but this process can reach the pixels now.
   return pixels.TakeBitmap();
 }
 

@@ -2,9 +2,10 @@
 //
 // Poppler never runs in this process. Opening starts a helper that parses the document and
 // stays to make thumbnails; each render starts a helper of its own that writes the page into
-// shared memory this process made, and the pixels are used only after that helper has exited
-// and been reaped. Every exchange has a time limit; whatever the helper does or sends, the
-// result is a picture or one of the errors below, never a hang or a crash here.
+// shared memory this process made (a large page is shared out in bands between two such
+// helpers), and the pixels are used only after every one of them has exited and been reaped. Every
+// exchange has a time limit; whatever the helper does or sends, the result is a picture or one of
+// the errors below, never a hang or a crash here.
 #pragma once
 
 #include <chrono>
@@ -42,7 +43,15 @@ struct RenderOptions {
   std::chrono::seconds renderLimit{120};
   std::chrono::seconds exchangeLimit{20};    // opening and each thumbnail
   std::vector<std::string> helperArguments;  // test-only switches
+  // How many helpers render a page side by side, each a band of its rows; 0: RenderParts().
+  int renderParts = 0;
 };
+
+// Two helpers for a page of at least kSplitFromPixels when this process may run on two
+// processors or more, else one: each helper reads the whole page's drawing again, which a large
+// page repays when the processors are there.
+int RenderParts(gfx::Size pixels);
+inline constexpr long long kSplitFromPixels = 4'000'000;
 
 // How a wait for the renderer ended.
 enum class WaitOutcome { Ready, Cancelled };

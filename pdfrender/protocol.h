@@ -26,7 +26,8 @@ enum class MessageType : std::uint32_t {
   // Window to helper.
   Open = 1,       // password: string
   Thumbnail = 2,  // page: u32
-  Render = 3,     // page, dpi, width, height: u32 each; the pixels arrive at kPixelsFd
+  Render = 3,     // page, dpi, width, height, first row, rows: u32 each; the helper renders
+                  // those rows of the width x height picture into kPixelsFd
   // Helper to window.
   Pages = 10,            // count: u32, then count x (width, height) in points as f64
   NeedPassword = 11,     // nothing

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +16,11 @@
 #include <vector>
 
 #include "gfx/colour.h"
+#include "pdfrender/helper_process.h"
+#include "pdfrender/protocol.h"
+#include "pdfrender/shared_pixels.h"
 #include "tests/support/pdf_writer.h"
+#include "tests/support/same_pixels.h"
 #include "tests/support/test_files.h"
 
 namespace pdfrender {
@@ -165,6 +173,115 @@ TEST_F(PdfDocumentTest, ColoursKeepTheirChannelsExactly) {
     ASSERT_FALSE(thumbnail.Empty());
     EXPECT_EQ(thumbnail.Pixel(thumbnail.Width() / 2, thumbnail.Height() / 2), expected)
         << cases[i].fill;
+  }
+}
+
+// Helpers that render bands of a page side by side give the page one helper renders: no row
+// lost, doubled or moved at a band's edge. Poppler may shade an antialiased edge a little
+// differently in a thin band (by up to about 100 levels in bands of a row), hence the tolerance.
+TEST_F(PdfDocumentTest, APageRenderedInBandsIsThePageRenderedWhole) {
+  const std::string path =
+      Write("bands.pdf", {PdfPage{200,
+                                  100,
+                                  {},
+                                  0,
+                                  "0 0 1 rg 30 10 m 170 90 l 170 10 l f 0 g 0.5 w 0 33.3 m 200 "
+                                  "66.7 l S " +
+                                      kCurve},
+                          PdfPage{200, 6, {}, 0, "0 g 0 0 200 3 re f 1 0 0 rg 0 3 100 2 re f"}});
+  RenderOptions whole = Options();
+  whole.renderParts = 1;
+  PdfDocument wholeDocument(path, "", whole);
+  const gfx::Bitmap expected = wholeDocument.Render(0, 150);
+  ExpectCurveWhereDrawn(expected, 150);
+  for (int parts : {2, 3, 7}) {
+    RenderOptions options = Options();
+    options.renderParts = parts;
+    int waits = 0;
+    auto counted = [&](int fd, std::chrono::steady_clock::time_point deadline) {
+      ++waits;
+      return WaitWithoutDialog(fd, deadline);
+    };
+    EXPECT_TRUE(testsupport::SamePixels(PdfDocument(path, "", options).Render(0, 150, counted),
+                                        expected, 128))
+        << parts << " parts";
+    EXPECT_EQ(waits, 2 * parts) << "the pages and the render of each helper";
+  }
+  // More parts than rows: a helper for each row.
+  RenderOptions options = Options();
+  options.renderParts = 10;
+  EXPECT_TRUE(testsupport::SamePixels(PdfDocument(path, "", options).Render(1, 72),
+                                      wholeDocument.Render(1, 72), 128));
+}
+
+// Whichever of the helpers fails, the render ends in its message, and a cancel ends them all.
+TEST_F(PdfDocumentTest, EveryWayABandHelperFailsEndsInItsMessage) {
+  const std::string path = Curve();
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"crash@render", RenderFailure(kRendererStopped)},
+      {"exit@render", RenderFailure(kRendererStopped)},
+      {"oversize@render", RenderFailure(kRendererStopped)},
+      {"hang@render", "PDF page could not be rendered: it took longer than 1 seconds"},
+  };
+  for (const auto& [fault, error] : cases) {
+    RenderOptions options = Options({std::string("--test-fault=") + fault});
+    options.renderLimit = std::chrono::seconds(1);
+    options.renderParts = 2;
+    PdfDocument document(path, "", options);
+    EXPECT_EQ(ErrorOf([&] { document.Render(0, 72); }), error) << fault;
+  }
+  RenderOptions options = Options({"--test-fault=hang@render"});
+  options.renderParts = 2;
+  PdfDocument document(path, "", options);
+  const auto started = std::chrono::steady_clock::now();
+  auto cancelAtOnce = [](int, std::chrono::steady_clock::time_point) {
+    return WaitOutcome::Cancelled;
+  };
+  EXPECT_THROW(document.Render(0, 72, cancelAtOnce), RenderCancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// A helper asked for rows outside the picture, or for a picture its memory does not hold,
+// refuses before it draws anything.
+TEST_F(PdfDocumentTest, TheHelperRefusesRowsOutsideThePicture) {
+  struct Case {
+    const char* what;
+    std::uint32_t width, height, firstRow, rows;
+  };
+  const std::vector<Case> cases = {
+      {"no rows", 200, 100, 0, 0},
+      {"first row past the end", 200, 100, 100, 1},
+      {"rows past the end", 200, 100, 50, 51},
+      {"rows that wrap around", 200, 100, 1, 0xFFFFFFFF},
+      {"a picture larger than the memory", 200, 101, 0, 1},
+  };
+  const std::string path = Curve();
+  for (const Case& c : cases) {
+    const int document = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(document, 0);
+    SharedPixels pixels(200, 100);
+    HelperProcess helper(KELVARA_HELPER_PATH, {"--address-space=" + std::to_string(1ull << 30)},
+                         document, pixels.Fd());
+    close(document);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    WriteMessage(helper.RequestFd(), PayloadWriter(MessageType::Open).String("").Take(), deadline);
+    WriteMessage(helper.RequestFd(),
+                 PayloadWriter(MessageType::Render)
+                     .U32(0)
+                     .U32(72)
+                     .U32(c.width)
+                     .U32(c.height)
+                     .U32(c.firstRow)
+                     .U32(c.rows)
+                     .Take(),
+                 deadline);
+    EXPECT_EQ(ReadMessage(helper.ReplyFd(), deadline).type, MessageType::Pages) << c.what;
+    const Message reply = ReadMessage(helper.ReplyFd(), deadline);
+    EXPECT_EQ(reply.type, MessageType::RenderFailed) << c.what;
+    helper.CloseRequests();
+    helper.Wait();
+    const gfx::Bitmap untouched = pixels.TakeBitmap();
+    EXPECT_EQ(untouched.Pixel(100, 50), 0u) << c.what;
   }
 }
 
