@@ -28,8 +28,8 @@ set(group_POSIX
   fcntl.h unistd.h sys/mman.h sys/stat.h sys/types.h sys/resource.h sys/wait.h sys/select.h
   poll.h signal.h dirent.h)
 # Starting, limiting and confining the PDF render helper.
-set(group_PROCESS spawn.h sched.h sys/syscall.h sys/prctl.h linux/audit.h linux/filter.h linux/seccomp.h
-  sanitizer/lsan_interface.h)
+set(group_PROCESS spawn.h sched.h sys/syscall.h sys/prctl.h linux/audit.h linux/filter.h
+  linux/seccomp.h sanitizer/lsan_interface.h)
 # The PDF library, only ever in the helper's process (and in the benchmark's floor), and the
 # font set-up it uses.
 set(group_POPPLER fontconfig/fontconfig.h REGEX "^poppler/cpp/[A-Za-z0-9_.-]+$")
