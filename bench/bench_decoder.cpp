@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_files.h"
 #include "gfx/bmp_decoder.h"
 #include "gfx/huge_pages.h"
 #include "loader/picture_preview.h"
@@ -51,15 +52,6 @@ constexpr int kSide = 10000;
 void WriteAll(std::ofstream& out, const std::vector<std::uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-}
-
-// Reads the file front to back once, so that the timed loads find it in the page cache.
-void WarmPageCache(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  std::vector<char> chunk(1 << 20);
-  while (read(fd, chunk.data(), chunk.size()) > 0) {
-  }
-  close(fd);
 }
 
 std::vector<gfx::Colour> GreyPalette() {
@@ -141,7 +133,7 @@ class Files {
     Write24(bgr24);
     Write8(indexed8);
     WriteRle8(rle8);
-    for (const std::string* p : {&bgr24, &indexed8, &rle8}) WarmPageCache(*p);
+    for (const std::string* p : {&bgr24, &indexed8, &rle8}) bench::WarmPageCache(*p);
   }
 
   testsupport::TemporaryFolder folder_;
@@ -311,30 +303,7 @@ void WritePreviewPng(const std::string& path) {
   std::fclose(file);
 }
 
-void WritePreviewJpeg(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = kSide;
-  info.image_height = kSide;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);  // the defaults sample chroma at 4:2:0
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(std::size_t{kSide} * 3);
-  for (int y = 0; y < kSide; ++y) {
-    ScannedRow(y, row);
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(file);
-}
+void WritePreviewJpeg(const std::string& path) { bench::WriteJpegPage(path, kSide, ScannedRow); }
 
 // LZW strips of `rowsPerStrip` rows (0: libtiff's default of about 8 KiB, a row here).
 void WritePreviewTiff(const std::string& path, std::uint32_t rowsPerStrip) {
@@ -379,7 +348,7 @@ class PreviewFiles {
     WritePreviewTiff(tiffRowStrips, 0);
     WritePreviewTiff(tiff64RowStrips, 64);
     for (const std::string* p : {&png, &jpeg, &tiffRowStrips, &tiff64RowStrips}) {
-      WarmPageCache(*p);
+      bench::WarmPageCache(*p);
     }
   }
 

@@ -40,6 +40,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include "bench/bench_files.h"
 #include "gfx/huge_pages.h"
 #include "loader/picture_loader.h"
 #include "tests/support/test_files.h"
@@ -89,39 +90,12 @@ void WritePng(const std::string& path, int channels) {
 }
 
 void WriteJpeg(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = kSide;
-  info.image_height = kSide;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);  // the defaults sample chroma at 4:2:0
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(kSide) * 3);
   std::uint32_t noise = 1;
-  for (int y = 0; y < kSide; ++y) {
+  bench::WriteJpegPage(path, kSide, [&](int y, std::vector<std::uint8_t>& row) {
     for (int x = 0; x < kSide; ++x) {
       for (int c = 0; c < 3; ++c) row[x * 3 + c] = PageSample(x, y, c, noise);
     }
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(file);
-}
-
-void WarmPageCache(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  std::vector<char> chunk(1 << 20);
-  while (read(fd, chunk.data(), chunk.size()) > 0) {
-  }
-  close(fd);
+  });
 }
 
 class Files {
@@ -140,7 +114,7 @@ class Files {
     WritePng(pngRgb, 3);
     WritePng(pngGrey, 1);
     WriteJpeg(jpeg);
-    for (const std::string* p : {&pngRgb, &pngGrey, &jpeg}) WarmPageCache(*p);
+    for (const std::string* p : {&pngRgb, &pngGrey, &jpeg}) bench::WarmPageCache(*p);
   }
 
   testsupport::TemporaryFolder folder_;
@@ -276,20 +250,6 @@ void BM_Load(benchmark::State& state, const std::string Files::*which,
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
 }
 
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  long value = 0;
-  while (status >> name) {
-    if (name == field) {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
-
 // One load in a fresh child: the growth of its peak resident memory over the load.
 void BM_PeakMemory(benchmark::State& state, const std::string Files::*which) {
   const std::string& path = Files::Get().*which;
@@ -299,9 +259,9 @@ void BM_PeakMemory(benchmark::State& state, const std::string Files::*which) {
     const pid_t child = fork();
     if (child == 0) {
       std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the present size
-      const long before = StatusKilobytes("VmRSS:");
+      const long before = bench::StatusKilobytes("VmRSS:");
       Ours(path);
-      const long grown = StatusKilobytes("VmHWM:") - before;
+      const long grown = bench::StatusKilobytes("VmHWM:") - before;
       (void)!write(fds[1], &grown, sizeof grown);
       _exit(0);
     }

@@ -61,6 +61,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_files.h"
 #include "gfx/copy_on_write_bitmap.h"
 #include "loader/picture_loader.h"
 #include "pdfrender/pdf_document.h"
@@ -416,20 +417,6 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["cpu_in_process_open_ms"] = Median(inProcess.cpu) * 1e3;
 }
 
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  long value = 0;
-  while (status >> name) {
-    if (name == field) {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
-
 struct PeakReport {
   long grownKb = 0;
   double pictureKb = 0;
@@ -448,14 +435,14 @@ void BM_PeakMemory(benchmark::State& state) {
     if (child == 0) {
       std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the present size
       PeakReport report;
-      const long before = StatusKilobytes("VmRSS:");
+      const long before = bench::StatusKilobytes("VmRSS:");
       const gfx::Bitmap picture = Ours(path, dpi);
       const gfx::CopyOnWriteBitmap display(picture);
       std::uint32_t sum = 0;
       const std::size_t step = static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 4;
       for (std::size_t i = 0; i < picture.PixelCount(); i += step) sum += picture.Data()[i];
       benchmark::DoNotOptimize(sum);
-      report.grownKb = StatusKilobytes("VmHWM:") - before;
+      report.grownKb = bench::StatusKilobytes("VmHWM:") - before;
       report.pictureKb = static_cast<double>(picture.PixelCount()) * 4 / 1024;
       report.displayCopyKb = static_cast<double>(display.OwnBytes()) / 1024;
       (void)!write(fds[1], &report, sizeof report);
