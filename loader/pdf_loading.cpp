@@ -50,10 +50,13 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
   question.thumbnail = [&document](int page, gfx::Size maxSize) {
     return document->Thumbnail(page, std::min(maxSize.width, maxSize.height));
   };
-  question.pictureSize = [&document, &limits](int page, int dpi) {
+  const auto pixelSize = [&document](int page, int dpi) {
+    return document->PixelSize(page, dpi).value_or(gfx::Size{});
+  };
+  question.pixelSize = pixelSize;
+  question.pictureSize = [pixelSize, &limits](int page, int dpi) {
     PdfPictureSize size;
-    const std::optional<gfx::Size> pixels = document->PixelSize(page, dpi);
-    if (pixels) size.pixels = *pixels;
+    size.pixels = pixelSize(page, dpi);
     size.refusal = PictureRefusal(size.pixels, limits);
     return size;
   };

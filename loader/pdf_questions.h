@@ -23,6 +23,9 @@ struct PdfPageQuestion {
   int pageCount = 0;
   // Page i's thumbnail within maxSize (made by the helper); empty when it cannot be had.
   std::function<gfx::Bitmap(int page, gfx::Size maxSize)> thumbnail;
+  // Page i's picture size at a resolution (0 x 0 when it has none), for listing every page.
+  std::function<gfx::Size(int page, int dpi)> pixelSize;
+  // The same with why it cannot be loaded, which asks the system for its free memory.
   std::function<PdfPictureSize(int page, int dpi)> pictureSize;
 };
 

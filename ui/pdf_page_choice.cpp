@@ -11,9 +11,10 @@
 namespace ui {
 namespace {
 
-// The listed pages' sizes at `dpi`.
+// The listed pages' sizes at `dpi`; only the selected page's refusal is shown, so the rows
+// never ask for the free memory.
 PageListModel::PageSize SizesAt(const loader::PdfPageQuestion& question, int dpi) {
-  return [&question, dpi](int page) { return question.pictureSize(page, dpi).pixels; };
+  return [&question, dpi](int page) { return question.pixelSize(page, dpi); };
 }
 
 }  // namespace

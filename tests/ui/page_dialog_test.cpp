@@ -40,6 +40,7 @@ loader::PdfPageQuestion PdfQuestion(int count, std::vector<int>& made) {
     made.push_back(page);
     return gfx::Bitmap(maxSize.width, maxSize.height / 2, gfx::clWhite);
   };
+  question.pixelSize = [](int /*page*/, int dpi) { return gfx::Size{2 * dpi, dpi}; };
   question.pictureSize = [](int /*page*/, int dpi) {
     loader::PdfPictureSize size{{2 * dpi, dpi}, {}};
     if (dpi > 600) size.refusal = "The picture would have more than 720000 pixels.";
