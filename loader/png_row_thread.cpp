@@ -41,15 +41,16 @@ bool PngRowThread::Filled(std::uint32_t y, std::uint32_t first, std::uint32_t st
     }
     return !invalid_;
   }
+  bool valid = true;
   {
     const std::lock_guard lock(mutex_);
     placements_[next_] = {y, first, step};
     next_ = (next_ + 1) % kRing;
     ++used_;
+    valid = !invalid_;
   }
   changed_.notify_all();
-  const std::lock_guard lock(mutex_);
-  return !invalid_;
+  return valid;
 }
 
 bool PngRowThread::Finish() {
