@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <stop_token>
 #include <vector>
 
@@ -80,11 +79,7 @@ Bitmap ReducedRle(bmp::Source& source, const bmp::Format& format, Size size) {
   }
   Bitmap picture(format.width, format.height, format.palette[0]);
   bmp::DecodeRle(source, format, picture);
-  AndReduction reduction({format.width, format.height}, size);
-  for (int y = 0; y < picture.Height(); ++y) {
-    reduction.Row(y, std::span(picture.Row(y), static_cast<std::size_t>(picture.Width())));
-  }
-  return reduction.Take();
+  return AndReduced(picture, size);
 }
 
 }  // namespace

@@ -79,4 +79,12 @@ Bitmap AndReduction::Take() {
   return std::move(result_);
 }
 
+Bitmap AndReduced(const Bitmap& picture, Size reduced) {
+  AndReduction reduction(picture.Dimensions(), reduced);
+  for (int y = 0; y < picture.Height(); ++y) {
+    reduction.Row(y, std::span(picture.Row(y), static_cast<std::size_t>(picture.Width())));
+  }
+  return reduction.Take();
+}
+
 }  // namespace gfx

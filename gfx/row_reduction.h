@@ -53,4 +53,8 @@ class AndReduction final : public RowSink {
   int pendingRow_ = -1;
 };
 
+// A picture already in memory reduced to `reduced` size (each side between 1 and the picture's),
+// as AndReduction reduces rows handed to it.
+Bitmap AndReduced(const Bitmap& picture, Size reduced);
+
 }  // namespace gfx

@@ -70,9 +70,6 @@ struct Decoder {
 
   std::vector<std::uint8_t> exif;  // the first APP1 block that is EXIF, without its length
 
-  // Picks the DCT scaling once the header (and so the EXIF orientation) is known: the stored
-  // size, the orientation, and the answer 1, 2, 4 or 8.
-  std::function<unsigned(gfx::Size, int)> scaleFor;
   unsigned scaleDenominator = 1;
   std::stop_token stop;
   bool stopped = false;
@@ -419,12 +416,7 @@ gfx::Bitmap JpegThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const Loa
   }
   if (wanted.width == 0 || scaled.Empty()) return {};
   // The DCT scaling averages; what remains is reduced as every preview is.
-  const gfx::Size size = gfx::FitInside(scaled.Dimensions(), wanted);
-  gfx::AndReduction reduction(scaled.Dimensions(), size);
-  for (int y = 0; y < scaled.Height(); ++y) {
-    reduction.Row(y, std::span(scaled.Row(y), static_cast<std::size_t>(scaled.Width())));
-  }
-  return reduction.Take();
+  return gfx::AndReduced(scaled, gfx::FitInside(scaled.Dimensions(), wanted));
 }
 
 }  // namespace loader

@@ -2,7 +2,6 @@
 #include "loader/picture_preview.h"
 
 #include <algorithm>
-#include <span>
 #include <utility>
 
 #include "gfx/bmp_decoder.h"
@@ -21,11 +20,7 @@ namespace {
 gfx::Bitmap FitBox(gfx::Bitmap thumbnail, gfx::Size maxSize) {
   const gfx::Size size = gfx::FitInside(thumbnail.Dimensions(), maxSize);
   if (thumbnail.Empty() || size == thumbnail.Dimensions()) return thumbnail;
-  gfx::AndReduction reduction(thumbnail.Dimensions(), size);
-  for (int y = 0; y < thumbnail.Height(); ++y) {
-    reduction.Row(y, std::span(thumbnail.Row(y), static_cast<std::size_t>(thumbnail.Width())));
-  }
-  return reduction.Take();
+  return gfx::AndReduced(thumbnail, size);
 }
 
 // A picture's preview made within limits.pictureBound, else none.

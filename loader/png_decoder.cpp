@@ -243,17 +243,13 @@ gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const Load
   const gfx::Size picture{static_cast<int>(width), static_cast<int>(height)};
   const gfx::Size size = gfx::FitInside(picture, maxSize);
   if (size.width == 0) return {};
-  gfx::AndReduction reduction(picture, size);
 
   if (png->ihdr.interlace_method != 0) {
     // Adam7 hands out the last pass's rows only at the end: the picture must be whole first.
     if (width * height > wholeInterlacedPixels) return {};
-    const gfx::Bitmap whole = DecodeWhole(*png, limits);
-    for (int y = 0; y < picture.height; ++y) {
-      reduction.Row(y, std::span(whole.Row(y), width));
-    }
-    return reduction.Take();
+    return gfx::AndReduced(DecodeWhole(*png, limits), size);
   }
+  gfx::AndReduction reduction(picture, size);
 
   // One row of colours besides libspng's raw row (at most 8 bytes a pixel).
   constexpr std::uint64_t kRowBytesPerPixel = sizeof(gfx::Colour) + 8;
