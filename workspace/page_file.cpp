@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 namespace workspace {
@@ -17,17 +16,13 @@ std::string FormatInteger(int value) {
   return std::string(buffer.data(), result.ptr);
 }
 
-[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
-  throw PageFileError(std::string(what) + path + ": " + std::strerror(error));
-}
-
 // Owns the open file so that it is closed on every way out; Close() reports the outcome of the
 // final close, which on some file systems is the first moment a write error becomes known.
 class PageStream {
  public:
   explicit PageStream(const std::string& path) : path_(path) {
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) Fail("Cannot create file ", path_, errno);
+    if (file_ == nullptr) ThrowFileWriteError("Cannot create file ", path_, errno);
   }
   PageStream(const PageStream&) = delete;
   PageStream& operator=(const PageStream&) = delete;
@@ -40,13 +35,13 @@ class PageStream {
     std::string line = item;
     line += " \r\n";
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0)
-      Fail("Cannot write file ", path_, errno);
+      ThrowFileWriteError("Cannot write file ", path_, errno);
   }
 
   void Close() {
     std::FILE* file = file_;
     file_ = nullptr;
-    if (std::fclose(file) != 0) Fail("Cannot write file ", path_, errno);
+    if (std::fclose(file) != 0) ThrowFileWriteError("Cannot write file ", path_, errno);
   }
 
  private:

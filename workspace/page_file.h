@@ -7,16 +7,14 @@
 #pragma once
 
 #include <span>
-#include <stdexcept>
 #include <string>
+
+#include "workspace/text_file.h"
 
 namespace workspace {
 
 // A page file that could not be created or written. The message is the text the user sees.
-class PageFileError : public std::runtime_error {
- public:
-  explicit PageFileError(const std::string& message) : std::runtime_error(message) {}
-};
+using PageFileError = FileWriteError;
 
 // The text of one sample value: the float widened to double, in printf's %g form with precision
 // 6 and the full stop as decimal separator, whatever the locale.

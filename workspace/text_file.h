@@ -1,4 +1,4 @@
-// Writing a whole text file at once, reporting failures with the same texts as the page file.
+// Writing a whole text file at once, and the error every file writer here reports.
 #pragma once
 
 #include <stdexcept>
@@ -12,6 +12,10 @@ class FileWriteError : public std::runtime_error {
  public:
   explicit FileWriteError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// Throws FileWriteError(what + path + ": " + std::strerror(error)), as every file writer here
+// reports its failures.
+[[noreturn]] void ThrowFileWriteError(const char* what, const std::string& path, int error);
 
 // Writes `bytes` as the whole content of the file at exactly `path`, creating it or truncating
 // it. Throws FileWriteError("Cannot create file <path>: <reason>") when it cannot be opened and
