@@ -24,8 +24,9 @@ std::string FormatSampleValue(float value);
 // pushes every line to the file before the next is written. `values` must hold at least
 // `sampleCount` entries; the first `sampleCount` are written.
 //
-// Throws PageFileError("Cannot create file <path>: <reason>") when the file cannot be opened and
-// PageFileError("Cannot write file <path>: <reason>") when a write, flush or close fails, the
+// Throws PageFileError("Cannot create file <path>: <reason>") when the file cannot be opened or
+// the path names anything but a regular file (the reason then "not a regular file"), and
+// PageFileError("Cannot write file <path>: <reason>") when a write or the close fails, the
 // reason as std::strerror gives it. The lines written before a failure stay in the file.
 void WritePageFile(const std::string& path, int pageNumber, int sampleCount,
                    std::span<const float> values);

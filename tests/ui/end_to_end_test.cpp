@@ -29,6 +29,7 @@
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_files.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
@@ -369,17 +370,26 @@ void EndToEndTest::unwritablePageKeepsThePageNumber_data() {
   QTest::addColumn<QString>("shown");
   QTest::newRow("no such folder") << "missing/page.ddp"
                                   << "Cannot create file %1: No such file or directory.";
-  // The save dialog adds its default extension to a name without one, so the full device is
-  // reached through a link that has one.
+  // A regular file that may not grow past its first line.
   QTest::newRow("full disk") << "full.ddp"
-                             << "Cannot write file %1: No space left on device.";
+                             << "Cannot write file %1: File too large.";
+  // The save dialog adds its default extension to a name without one, so a device is reached
+  // through a link that has one.
+  QTest::newRow("link to a device") << "device.ddp"
+                                    << "Cannot create file %1: not a regular file.";
+  // No process reads it: opening it to write would wait for ever.
+  QTest::newRow("FIFO") << "fifo.ddp"
+                        << "Cannot create file %1: not a regular file.";
 }
 
 void EndToEndTest::unwritablePageKeepsThePageNumber() {
   QFETCH(QString, target);
   QFETCH(QString, shown);
   const QString path = dir_.filePath(target);
-  if (target == QLatin1String("full.ddp")) QVERIFY(QFile::link("/dev/full", path));
+  if (target == QLatin1String("device.ddp")) QVERIFY(QFile::link("/dev/null", path));
+  if (target == QLatin1String("fifo.ddp"))
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  std::optional<testsupport::FileSizeLimit> fullDisk;
   ui::TForm1& f = Form();
   LoadPicture(WritePicture("wave.bmp", WavePage()));
   Type(f.Edit1, "7");
@@ -387,13 +397,16 @@ void EndToEndTest::unwritablePageKeepsThePageNumber() {
   {
     ModalAnswerer answerer;
     answerer.fileAnswers = {path};
+    if (target == QLatin1String("full.ddp")) fullDisk.emplace(4);
     ClickButton(f.Button4);
+    fullDisk.reset();
     QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
     QCOMPARE(answerer.fileDialogs[0].typedName, QStringLiteral("Page7"));
     QCOMPARE(answerer.boxes.size(), std::size_t{1});
     QCOMPARE(answerer.boxes[0].text, shown.arg(path));
     QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
   }
+  if (target == QLatin1String("full.ddp")) QCOMPARE(FileBytes(path), std::string("7 \r\n"));
   ActivateForm();
   QCOMPARE(f.Edit1->text(), QStringLiteral("7"));
 

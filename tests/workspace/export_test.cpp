@@ -2,13 +2,17 @@
 // and in the axes' units, the clipboard's form of it, and every reason to refuse.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/not_regular_files.h"
 #include "tests/workspace/loaded_workspace.h"
 #include "workspace/sample_table.h"
+#include "workspace/text_file.h"
 
 namespace {
 
@@ -147,7 +151,8 @@ TEST_F(ExportTest, CancelWritesNothingAndAFailureChangesNothing) {
     ws.ExportCsv1Click();
     ADD_FAILURE() << "no error";
   } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot create file " + folderAsFile + ": Is a directory");
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create file " + folderAsFile + ": not a regular file");
   }
   before.ExpectUnchanged();
   EXPECT_EQ(ws.Axes, axes);
@@ -156,14 +161,35 @@ TEST_F(ExportTest, CancelWritesNothingAndAFailureChangesNothing) {
 
 TEST_F(ExportTest, AFullDiskIsAWriteError) {
   LoadAndScan();
-  if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  port.exportAnswers.push_back("/dev/full");
-  try {
-    ws.ExportCsv1Click();
-    ADD_FAILURE() << "no error";
-  } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot write file /dev/full: No space left on device");
+  const std::string full = PathOf("full.csv");
+  const std::string seen = testsupport::InChildWithFileSizeLimit(4, [&] {
+    port.exportAnswers.push_back(full);
+    try {
+      ws.ExportCsv1Click();
+      return std::string("no error");
+    } catch (const std::exception& error) {
+      return std::string(error.what());
+    }
+  });
+  EXPECT_EQ(seen, "Cannot write file " + full + ": " + std::strerror(EFBIG));
+}
+
+TEST_F(ExportTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+  LoadAndScan();
+  const testsupport::WorkspaceSnapshot before(ws);
+  for (const testsupport::NotRegularFile& file : testsupport::MakeNotRegularFiles(PathOf(""))) {
+    port.exportAnswers.push_back(file.path);
+    try {
+      ws.ExportCsv1Click();
+      ADD_FAILURE() << file.kind << ": no error";
+    } catch (const workspace::FileWriteError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot create file " + file.path + ": not a regular file");
+    }
+    EXPECT_EQ(testsupport::KindOfFile(file.path), file.kind);
   }
+  before.ExpectUnchanged();
+  EXPECT_TRUE(port.messages.empty());
 }
 
 TEST(ShortestNumberTest, ReadsBackToTheSameDouble) {

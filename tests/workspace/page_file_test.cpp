@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/support/file_size_limit.h"
+#include "tests/support/not_regular_files.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
@@ -106,27 +108,56 @@ TEST(FormatSampleValue, AgreesWithSnprintfOverManyFloats) {
 TEST_F(PageFileTest, FailuresNameThePathAndTheSystemsReason) {
   const std::vector<float> values{0.0f, 0.5f};
   const std::string missingFolder = PathOf("no-such-folder/Page1.ddp");
-  const std::string folder = PathOf("a-folder");
-  std::filesystem::create_directory(folder);
-  struct Case {
-    std::string path;
-    std::string message;
-  };
-  const Case cases[] = {
-      {missingFolder, Failure("Cannot create file ", missingFolder, ENOENT)},
-      {folder, Failure("Cannot create file ", folder, EISDIR)},
-      {"/dev/full", Failure("Cannot write file ", "/dev/full", ENOSPC)},
-  };
-  for (const Case& c : cases) {
-    try {
-      WritePageFile(c.path, 1, 2, values);
-      ADD_FAILURE() << c.path << ": no error";
-    } catch (const PageFileError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+  try {
+    WritePageFile(missingFolder, 1, 2, values);
+    ADD_FAILURE() << "no error";
+  } catch (const PageFileError& e) {
+    EXPECT_EQ(std::string(e.what()), Failure("Cannot create file ", missingFolder, ENOENT));
   }
   EXPECT_FALSE(std::filesystem::exists(missingFolder));
-  EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+  // A full disk: the lines that fitted stay, the first that did not is reported.
+  const std::string full = PathOf("full.ddp");
+  const std::string seen = testsupport::InChildWithFileSizeLimit(8, [&] {
+    try {
+      WritePageFile(full, 1, 2, values);
+      return std::string("no error");
+    } catch (const PageFileError& e) {
+      return std::string(e.what());
+    }
+  });
+  EXPECT_EQ(seen, Failure("Cannot write file ", full, EFBIG));
+  EXPECT_EQ(testsupport::ReadWholeFile(full), "1 \r\n2 \r\n");
+}
+
+TEST_F(PageFileTest, WhatIsNotARegularFileIsRefusedAtOnceAndLeftAsItWas) {
+  const std::vector<float> values{0.0f, 0.5f};
+  // A link is followed: to a FIFO it is refused like the FIFO itself.
+  std::vector<testsupport::NotRegularFile> files = testsupport::MakeNotRegularFiles(PathOf(""));
+  const std::string link = PathOf("link to fifo.ddp");
+  std::filesystem::create_symlink(files[0].path, link);
+  files.push_back({"FIFO", link});
+  for (const testsupport::NotRegularFile& file : files) {
+    try {
+      WritePageFile(file.path, 1, 2, values);
+      ADD_FAILURE() << file.kind << ": no error";
+    } catch (const PageFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + file.path + ": not a regular file");
+    }
+    EXPECT_EQ(testsupport::KindOfFile(std::filesystem::canonical(file.path)), file.kind);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(files[3].path));
+}
+
+TEST_F(PageFileTest, ALinkToARegularFileWritesThatFile) {
+  const std::string target = PathOf("target.ddp");
+  testsupport::WriteFileBytes(target, std::vector<std::uint8_t>(100, 'x'));
+  const std::string link = PathOf("link.ddp");
+  std::filesystem::create_symlink(target, link);
+  const std::vector<float> values{0.0f, 0.5f};
+  WritePageFile(link, 3, 2, values);
+  EXPECT_EQ(testsupport::ReadWholeFile(target), "3 \r\n2 \r\n0 \r\n0.5 \r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 }  // namespace

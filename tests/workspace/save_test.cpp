@@ -4,12 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/not_regular_files.h"
 #include "tests/workspace/loaded_workspace.h"
 #include "workspace/page_file.h"
 #include "workspace/workspace.h"
@@ -89,17 +90,16 @@ TEST_F(SaveTest, AFailedSaveReportsAndKeepsThePageForAnotherTry) {
   LoadThreeSamples();
   port.upDown1 = 7;
   const std::string missing = PathOf("missing folder/Page7");
-  const std::string folder = PathOf("folder");
-  std::filesystem::create_directory(folder);
   struct Case {
     std::string path;
     std::string message;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {missing, "Cannot create file " + missing + ": " + std::strerror(ENOENT)},
-      {folder, "Cannot create file " + folder + ": " + std::strerror(EISDIR)},
-      {"/dev/full", "Cannot write file /dev/full: " + std::string(std::strerror(ENOSPC))},
   };
+  // A FIFO without a reader, a socket, a device and a folder are refused at once.
+  for (const testsupport::NotRegularFile& file : testsupport::MakeNotRegularFiles(PathOf("")))
+    cases.push_back({file.path, "Cannot create file " + file.path + ": not a regular file"});
   for (const Case& c : cases) {
     port.saveAnswers.push_back(c.path);
     try {
@@ -110,6 +110,21 @@ TEST_F(SaveTest, AFailedSaveReportsAndKeepsThePageForAnotherTry) {
     }
     EXPECT_EQ(port.upDown1, 7) << c.path;
   }
+
+  // A full disk: the write fails after the first line.
+  const std::string full = PathOf("full.ddp");
+  const std::string seen = testsupport::InChildWithFileSizeLimit(4, [&] {
+    port.saveAnswers.push_back(full);
+    try {
+      ws.Save1Click();
+      return std::string("no error");
+    } catch (const workspace::PageFileError& e) {
+      return std::string(e.what()) + ", page " + std::to_string(port.upDown1);
+    }
+  });
+  EXPECT_EQ(seen, "Cannot write file " + full + ": " + std::strerror(EFBIG) + ", page 7");
+  EXPECT_EQ(testsupport::ReadWholeFile(full), "7 \r\n");
+
   const std::string good = PathOf("Page7");
   SaveAs(good);
   EXPECT_EQ(port.saveSuggestions.back(), "Page7");
