@@ -57,7 +57,7 @@ const char* AxisRowName(AxisRow row) {
 
 bool AxesCalibration::Begun() const {
   for (const AxisPoint& point : Points)
-    if (point.Position || !point.Value.empty()) return true;
+    if (point.Position || !Trimmed(point.Value).empty()) return true;
   return false;
 }
 

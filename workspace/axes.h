@@ -43,7 +43,8 @@ struct AxesCalibration {
   const AxisPoint& operator[](AxisRow row) const { return Points[static_cast<std::size_t>(row)]; }
   bool& LogOf(Axis axis) { return axis == Axis::X ? LogX : LogY; }
 
-  // Something of a calibration was given: a position picked or a value typed.
+  // Something of a calibration was given: a position picked or a value typed (blanks alone are
+  // no value).
   bool Begun() const;
 
   friend bool operator==(const AxesCalibration&, const AxesCalibration&) = default;

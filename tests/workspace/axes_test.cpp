@@ -259,7 +259,14 @@ TEST(AxesCheckTest, BegunByAPositionOrATypedValueOnly) {
   EXPECT_FALSE(axes.Begun());
   axes.LogX = axes.LogY = true;
   EXPECT_FALSE(axes.Begun());
-  axes[AxisRow::Y2].Value = "3";
+  // Blanks alone are no value, as the check says ("has no value").
+  for (const char* blanks : {" ", "\t", " \t  "}) {
+    axes[AxisRow::Y2].Value = blanks;
+    EXPECT_FALSE(axes.Begun()) << '"' << blanks << '"';
+  }
+  axes[AxisRow::Y2].Value = " 3 ";
+  EXPECT_TRUE(axes.Begun());
+  axes[AxisRow::Y2].Value = "-";  // not a number, but typed
   EXPECT_TRUE(axes.Begun());
   axes[AxisRow::Y2].Value.clear();
   axes[AxisRow::X2].Position = gfx::Point{0, 0};

@@ -73,6 +73,7 @@ class ExportTest : public testsupport::LoadedWorkspaceTest {
 TEST_F(ExportTest, WritesPictureCoordinatesWhileNothingIsCalibrated) {
   LoadAndScan();
   ws.AxesLogClick(workspace::Axis::Y, true);  // a flag alone begins no calibration
+  ws.AxesValueChange(AxisRow::X2, " \t ");    // nor do blanks alone
   // Rows are 10 * (1 - v) from the float samples; column 4 found nothing and has no line.
   EXPECT_EQ(Export(),
             "column,row\n"
