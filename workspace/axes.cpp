@@ -1,6 +1,7 @@
 // The axes calibration: value parsing, the checks in their order and the affine map.
 #include "workspace/axes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -71,11 +72,20 @@ std::optional<double> ParseAxisValue(std::string_view text) {
   }
   bool digits = false;
   bool separator = false;
+  // The power of ten of the first digit that is not 0, as far as the digits tell it.
+  std::int64_t leadingPower = 0;
+  bool nonZero = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       digits = true;
       number += c;
+      if (c != '0' && !nonZero) {
+        nonZero = true;
+        leadingPower = separator ? leadingPower - 1 : 0;
+      } else if (nonZero ? !separator : separator) {
+        leadingPower += nonZero ? 1 : -1;
+      }
     } else if ((c == '.' || c == ',') && !separator) {
       separator = true;
       number += '.';
@@ -84,22 +94,35 @@ std::optional<double> ParseAxisValue(std::string_view text) {
     }
   }
   if (!digits) return std::nullopt;
+  std::int64_t exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     number += 'e';
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      negative = text[i] == '-';
+      number += text[i++];
+    }
     bool exponentDigits = false;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
       exponentDigits = true;
       number += text[i];
+      // Far beyond any double either way; capped so that it cannot overflow.
+      exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
     }
     if (!exponentDigits) return std::nullopt;
+    if (negative) exponent = -exponent;
   }
   if (i != text.size()) return std::nullopt;
 
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+  if (end != number.data() + number.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range && leadingPower + exponent < 0) {
+    // Too small for a double: the nearest one is 0 (a subnormal comes back without an error).
+    return number.front() == '-' ? -0.0 : 0.0;
+  }
+  if (error != std::errc()) return std::nullopt;
   return value;
 }
 

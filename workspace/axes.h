@@ -52,8 +52,9 @@ struct AxesCalibration {
 
 // A value as the user may type it: an optional sign, digits with at most one decimal separator
 // (a full stop or a comma), an optional exponent (e or E, an optional sign, digits). Blanks
-// around it are allowed; thousands separators are not, so "1,000" is 1. Nothing when the text
-// is not such a number or lies beyond the range of a double.
+// around it are allowed; thousands separators are not, so "1,000" is 1. A number too small for a
+// double is the nearest double (0 or a subnormal); nothing when the text is not such a number or
+// lies beyond the largest double.
 std::optional<double> ParseAxisValue(std::string_view text);
 
 struct AxesCheck;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,44 @@ TEST(AxisValueTest, ReadsNumbersWithEitherDecimalSeparator) {
                               "1e",  "1e+", "--1", "+-1",   "1 000",   "1e999",   "0x10",
                               "inf", "nan", ".",   "-",     "1e2.5",   "12a",     "1_000"};
   for (const char* text : notNumbers) EXPECT_FALSE(ParseAxisValue(text).has_value()) << text;
+}
+
+TEST(AxisValueTest, AValueTooSmallForADoubleIsTheNearestOneAndATooLargeOneIsNotANumber) {
+  constexpr double kSmallest = std::numeric_limits<double>::denorm_min();
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case nearest[] = {
+      {"1e-400", 0},
+      {"2e-324", 0},
+      {"2,4e-324", 0},
+      {"0.000001e-318", 0},
+      {"1000e-330", 0},
+      {"  00012,5E-99999999999999999999 ", 0},
+      {"3e-324", kSmallest},
+      {"4.9e-324", kSmallest},
+      {"1e-310", 1e-310},
+      {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"0.00001e313", 1e308},
+  };
+  for (const Case& c : nearest) {
+    const std::optional<double> value = ParseAxisValue(c.text);
+    ASSERT_TRUE(value.has_value()) << c.text;
+    EXPECT_EQ(*value, c.value) << c.text;
+    EXPECT_FALSE(std::signbit(*value)) << c.text;
+  }
+  // Below the smallest subnormal on the negative side: the nearest double is -0.
+  const std::optional<double> negative = ParseAxisValue("-1e-400");
+  ASSERT_TRUE(negative.has_value());
+  EXPECT_EQ(*negative, 0.0);
+  EXPECT_TRUE(std::signbit(*negative));
+
+  const char* beyond[] = {"1e400",        "-1e400",   "1.8e308",
+                          "0.001e312",    "1000e306", "1e99999999999999999999",
+                          "123456789e301"};
+  for (const char* text : beyond) EXPECT_FALSE(ParseAxisValue(text).has_value()) << text;
 }
 
 // A calibration from four positions and four value texts.
@@ -215,6 +254,7 @@ TEST(AxesCheckTest, ReportsTheFirstFailureInRowOrder) {
       {"Axes: x2 is not a number", value(AxisRow::X2, "1.000,5")},
       {"Axes: y1 is not a number", value(AxisRow::Y1, "1e")},
       {"Axes: y2 is not a number", value(AxisRow::Y2, "1 000")},
+      {"Axes: x2 is not a number", value(AxisRow::X2, "1e400")},
       {"Axes: a logarithmic x axis needs values above 0",
        [](AxesCalibration& a) { a.LogX = true, a[AxisRow::X2].Value = "0"; }},
       {"Axes: a logarithmic y axis needs values above 0",
@@ -223,6 +263,11 @@ TEST(AxesCheckTest, ReportsTheFirstFailureInRowOrder) {
       {"Axes: y1 and y2 are at the same place", at(AxisRow::Y2, {100, 400})},
       {"Axes: x1 and x2 have the same value", value(AxisRow::X2, "1,0")},
       {"Axes: y1 and y2 have the same value", value(AxisRow::Y2, "1e0")},
+      // A value too small for a double is 0, a number like any other.
+      {"Axes: x1 and x2 have the same value",
+       [](AxesCalibration& a) { a[AxisRow::X1].Value = "1e-400", a[AxisRow::X2].Value = "0"; }},
+      {"Axes: a logarithmic y axis needs values above 0",
+       [](AxesCalibration& a) { a.LogY = true, a[AxisRow::Y2].Value = "2e-324"; }},
       {"Axes: the x axis and the y axis are parallel", at(AxisRow::Y2, {300, 400})},
       {"Axes: the x axis and the y axis are parallel",
        [](AxesCalibration& a) {
