@@ -2,7 +2,9 @@
 // to its handler, and the handlers themselves.
 #include "ui/Un1Kelvara.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
@@ -23,6 +25,7 @@
 #include "ui/menu_keys.h"
 #include "ui/message_boxes.h"
 #include "ui/mouse_router.h"
+#include "ui/pick_ending_clicks.h"
 #include "ui/picture_view.h"
 #include "ui/up_down.h"
 #include "ui/window_cursor.h"
@@ -296,6 +299,11 @@ void TForm1::ConnectEntryPoints() {
   connect(Axes1, &QAction::triggered, this, &TForm1::Axes1Click);
   connect(EscapeKey, &QShortcut::activated, this, &TForm1::EscapePress);
   mouseRouter_ = new MouseRouter(*this);
+  pickEndingClicks_ = new PickEndingClicks(*this);
+  QAbstractButton* const otherButtons[] = {
+      Button1, Button2, Button3, Button4, Button5, AxesWindow1->LogXBox, AxesWindow1->LogYBox};
+  for (QAbstractButton* button : otherButtons) pickEndingClicks_->Watch(button);
+  for (QMenu* menu : {N1, Edit2, Options1, Help1}) pickEndingClicks_->Watch(menu);
 }
 
 void TForm1::SetTabOrderAndCursors() {
@@ -397,6 +405,10 @@ void TForm1::AxesWindowClose() {
 }
 
 void TForm1::EscapePress() {
+  RunShowingErrors(this, [this] { workspace_.AxesDisarm(); });
+}
+
+void TForm1::OtherControlClick() {
   RunShowingErrors(this, [this] { workspace_.AxesDisarm(); });
 }
 

@@ -30,6 +30,7 @@ namespace ui {
 class AxesWindow;
 class MenuKeyFilter;
 class MouseRouter;
+class PickEndingClicks;
 class PictureView;
 class UpDown;
 class WindowCursor;
@@ -60,12 +61,14 @@ class TForm1 : public QMainWindow {
   void ExportCsv1Click();
   void Copy1Click();
   void Axes1Click();
-  // The Axes window's rows, check boxes and closing, and Esc in either window.
+  // The Axes window's rows, check boxes and closing, Esc in either window, and a left click on
+  // a button or menu item of either window other than a Pick button (before its own handler).
   void AxesPickClick(workspace::AxisRow row);
   void AxesValueChange(workspace::AxisRow row, const std::string& text);
   void AxesLogClick(workspace::Axis axis, bool logarithmic);
   void AxesWindowClose();
   void EscapePress();
+  void OtherControlClick();
 
   // Shows the hourglass as the window's own cursor, or takes it away again.
   void SetBusyCursor(bool busy);
@@ -128,6 +131,7 @@ class TForm1 : public QMainWindow {
   workspace::Workspace workspace_{port_};
   MenuKeyFilter* menuKeys_;
   MouseRouter* mouseRouter_;
+  PickEndingClicks* pickEndingClicks_;
   WindowCursor* cursor_;
 };
 

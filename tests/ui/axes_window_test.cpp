@@ -104,6 +104,8 @@ class AxesWindowTest : public QObject {
   void keysInTheAxesWindowAreItsFields();
   void ctrlCInTheEditBoxesCopiesTheirText();
   void escCloseAndLoadDisarm();
+  void aClickOnAnotherButtonOrMenuItemEndsAPick_data();
+  void aClickOnAnotherButtonOrMenuItemEndsAPick();
   void crossesAreDrawnByTheViewOnly();
 
  private:
@@ -474,6 +476,68 @@ void AxesWindowTest::escCloseAndLoadDisarm() {
   QCOMPARE(Axes().PositionLabels[1]->text(), QStringLiteral("not picked"));
   QCOMPARE(Axes().ValueEdits[1]->text(), QStringLiteral("7"));
   QVERIFY(f.Image1->Marks().empty());
+}
+
+void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick_data() {
+  QTest::addColumn<QString>("menu");  // the menu of the item, none for a control
+  QTest::addColumn<QString>("clicked");
+  QTest::addColumn<bool>("ends");
+  for (const char* button : {"Button1", "Button2", "Button3", "Button4", "Button5", "LogX", "LogY"})
+    QTest::newRow(button) << QString() << QString::fromLatin1(button) << true;
+  const char* const items[][2] = {
+      {"N1", "N2"},          {"N1", "Sc1"},       {"N1", "Save1"},
+      {"N1", "ExportCsv1"},  {"Edit2", "Grid1"},  {"Edit2", "Erase1"},
+      {"Edit2", "Scan1"},    {"Edit2", "Copy1"},  {"Options1", "Colordifference1"},
+      {"Options1", "Axes1"}, {"Help1", "Steps1"}, {"Help1", "About1"},
+  };
+  for (const auto& item : items)
+    QTest::newRow(item[1]) << QString::fromLatin1(item[0]) << QString::fromLatin1(item[1]) << true;
+  // These keep their own rules: a click there leaves the Pick armed.
+  for (const char* control : {"TrackBar1", "Edit1", "Value_x2"})
+    QTest::newRow(control) << QString() << QString::fromLatin1(control) << false;
+}
+
+void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
+  QFETCH(QString, menu);
+  QFETCH(QString, clicked);
+  QFETCH(bool, ends);
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  OpenAxesWindow();
+  QPushButton* pick = Axes().PickButtons[2];
+  Click(pick, pick->rect().center());
+  QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
+
+  {
+    ModalAnswerer answerer;  // cancels the file dialogs, closes the boxes
+    if (menu.isEmpty()) {
+      QWidget* control = f.findChild<QWidget*>(clicked);
+      QVERIFY(control != nullptr);
+      control->window()->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), control->window());
+      // A check box is clicked on its box, a button in its middle.
+      const bool box = qobject_cast<QCheckBox*>(control) != nullptr;
+      Click(control, box ? QPoint(6, control->height() / 2) : control->rect().center());
+    } else {
+      ActivateForm();
+      QMenu* items = f.findChild<QMenu*>(menu);
+      QAction* item = f.findChild<QAction*>(clicked);
+      QVERIFY(items != nullptr && item != nullptr);
+      ChooseFromMenu(items, item);
+    }
+  }
+  if (!ends) {
+    QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
+    QVERIFY(pick->isChecked());
+    return;
+  }
+  QVERIFY(!Work().Axes.Armed);
+  QVERIFY(!pick->isChecked());
+  // The next left click in the pointer frame takes no point.
+  ActivateForm();
+  Click(f.Image2, {64, 64});
+  QVERIFY(!Work().Axes[AxisRow::Y1].Position);
+  QCOMPARE(Axes().PositionLabels[2]->text(), QStringLiteral("not picked"));
 }
 
 void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
