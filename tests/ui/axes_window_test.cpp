@@ -385,6 +385,17 @@ void AxesWindowTest::exportAndCopySayWhatIsMissing() {
   QCOMPARE(answerer.boxes[0].text,
            QStringLiteral("Cannot create file %1: No such file or directory.").arg(missing));
   QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
+
+  // Blanks alone are no value: nothing of a calibration is begun, and Copy gives the table in
+  // picture coordinates.
+  Type(Axes().ValueEdits[3], QStringLiteral("   "));
+  QCOMPARE(Work().Axes[AxisRow::Y2].Value, std::string("   "));
+  QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 has no position"));
+  ActivateForm();
+  answerer.boxes.clear();
+  f.Copy1->trigger();
+  QVERIFY(answerer.boxes.empty());
+  QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("column\trow\n")));
 }
 
 void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
