@@ -106,6 +106,7 @@ class AxesWindowTest : public QObject {
   void escCloseAndLoadDisarm();
   void aClickOnAnotherButtonOrMenuItemEndsAPick_data();
   void aClickOnAnotherButtonOrMenuItemEndsAPick();
+  void aPressMovedOffTheButtonBeforeItsReleaseIsNoClick();
   void crossesAreDrawnByTheViewOnly();
 
  private:
@@ -549,6 +550,25 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
   Click(f.Image2, {64, 64});
   QVERIFY(!Work().Axes[AxisRow::Y1].Position);
   QCOMPARE(Axes().PositionLabels[2]->text(), QStringLiteral("not picked"));
+}
+
+void AxesWindowTest::aPressMovedOffTheButtonBeforeItsReleaseIsNoClick() {
+  ui::TForm1& f = Form();
+  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  OpenAxesWindow();
+  QPushButton* pick = Axes().PickButtons[0];
+  Click(pick, pick->rect().center());
+  ActivateForm();
+  // Pressed on New Map, released beside it: the button does nothing, and the Pick stays.
+  QWindow* window = f.windowHandle();
+  const QPoint on = f.Button2->mapTo(&f, f.Button2->rect().center());
+  const QPoint beside = f.Button2->mapTo(&f, QPoint(f.Button2->width() / 2, -6));
+  QTest::mousePress(window, Qt::LeftButton, {}, on);
+  QTest::mouseMove(window, beside);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, beside);
+  QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::X1));
+  QVERIFY(pick->isChecked());
+  QVERIFY(!Work().MapMode);  // no New Map
 }
 
 void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
