@@ -1,12 +1,16 @@
 // The window icon from the theme or from the built-in drawings.
 #include "ui/window_icon.h"
 
+#include <QDir>
+
 namespace ui {
 
 QIcon KelvaraIcon() {
+  // Every size the build put into the resources; QIcon reads each one's size from its file.
   QIcon builtIn;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    builtIn.addFile(QStringLiteral(":/icons/kelvara-%1.png").arg(size), QSize(size, size));
+  const QDir drawings(QStringLiteral(":/icons"));
+  for (const QString& name : drawings.entryList(QDir::Files)) {
+    builtIn.addFile(drawings.filePath(name));
   }
   return QIcon::fromTheme(QStringLiteral("kelvara"), builtIn);
 }

@@ -341,10 +341,13 @@ void WindowFaceTest::boxesAreWideEnoughForTheirTitle() {
 void WindowFaceTest::windowShowsKelvarasIcon() {
   QVERIFY(!Form().windowIcon().isNull());
   QVERIFY(!Form().AxesWindow1->windowIcon().isNull());
-  // The built-in drawings, one at each size.
+  // The built-in drawings, one at each size; the window has them all unless the desktop's icon
+  // theme has Kelvara's (an installed package).
+  const QList<QSize> sizes = Form().windowIcon().availableSizes();
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     const QImage drawing(QStringLiteral(":/icons/kelvara-%1.png").arg(size));
     QCOMPARE(drawing.size(), QSize(size, size));
+    if (!QIcon::hasThemeIcon(QStringLiteral("kelvara"))) QVERIFY(sizes.contains(drawing.size()));
   }
 }
 
