@@ -61,6 +61,7 @@ class WindowFaceTest : public QObject {
   void menuAltKeysDifferAndLeaveViewItsOwn();
   void altKeysAndF10OpenTheirMenu_data();
   void altKeysAndF10OpenTheirMenu();
+  void altAloneLeadsIntoTheMenuBar();
   void shortcutsRunTheirItems_data();
   void shortcutsRunTheirItems();
   void editBoxesKeepTheirEditingKeys_data();
@@ -212,6 +213,20 @@ void WindowFaceTest::altKeysAndF10OpenTheirMenu() {
 
   QTest::keyClick(expected, Qt::Key_Escape);
   QTRY_VERIFY(!expected->isVisible());
+}
+
+void WindowFaceTest::altAloneLeadsIntoTheMenuBar() {
+  // Alt pressed and released on its own marks the first title; Down then opens its menu.
+  QWidget* target = Focus(QStringLiteral("Edit1"));
+  QVERIFY(target != nullptr);
+  QTRY_COMPARE(QApplication::focusWidget(), target);
+  QTest::keyClick(target, Qt::Key_Alt, Qt::AltModifier);
+  QTRY_COMPARE(QApplication::focusWidget(), Form().menuBar());
+  QCOMPARE(Form().menuBar()->activeAction(), Form().N1->menuAction());
+  QTest::keyClick(Form().menuBar(), Qt::Key_Down);
+  QTRY_COMPARE(QApplication::activePopupWidget(), Form().N1);
+  QTest::keyClick(Form().N1, Qt::Key_Escape);
+  QTRY_VERIFY(!Form().N1->isVisible());
 }
 
 void WindowFaceTest::shortcutsRunTheirItems_data() {
