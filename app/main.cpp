@@ -8,6 +8,7 @@
 #include "ui/Un1Kelvara.h"
 #include "ui/guarded_call.h"
 #include "ui/message_boxes.h"
+#include "ui/window_icon.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ struct MainWindow {
 int main(int argc, char** argv) {
   KelvaraApplication application(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(ui::kApplicationTitle));
+  // Every window and box takes the icon; the desktop entry's name lets a Wayland desktop find
+  // the entry, and with it the icon, for the program's windows.
+  QApplication::setWindowIcon(ui::KelvaraIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("kelvara"));
   ui::RunShowingErrors(nullptr, [] {
     MainWindow window;
     window.form.show();

@@ -29,6 +29,7 @@
 #include "ui/picture_view.h"
 #include "ui/up_down.h"
 #include "ui/window_cursor.h"
+#include "ui/window_icon.h"
 
 namespace ui {
 
@@ -122,10 +123,10 @@ QFont DesktopSansSerif8pt() {
 TForm1::TForm1() : port_(*this) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromUtf8(kApplicationTitle));
+  setWindowIcon(KelvaraIcon());
   setFont(DesktopSansSerif8pt());
-  QPalette face = palette();
-  face.setColor(QPalette::Window, ToQColor(gfx::clBtnFace));
-  setPalette(face);
+  // The window's face is fixed, so its text must not take a dark theme's light colour.
+  setPalette(LightPaletteWithFace(gfx::clBtnFace));
 
   BuildControls();
   BuildMenu();
@@ -250,32 +251,40 @@ void TForm1::BuildMenu() {
   const auto addItem = [](QMenu* menu, const char* name, const char* caption) {
     return Named(menu->addAction(QString::fromLatin1(caption)), name);
   };
-  N1 = addMenu("N1", "File");
-  N2 = addItem(N1, "N2", "Picture");
-  Sc1 = addItem(N1, "Sc1", "Scan");
-  Save1 = addItem(N1, "Save1", "Save");
-  ExportCsv1 = addItem(N1, "ExportCsv1", "Export CSV");
-  Exit1 = addItem(N1, "Exit1", "Exit");
-  Edit2 = addMenu("Edit2", "Edit");
-  Grid1 = addItem(Edit2, "Grid1", "Map");
-  Erase1 = addItem(Edit2, "Erase1", "Erase");
+  // Each caption marks its Alt key with '&'. The titles use F, E, O and H, and leave V for a
+  // View menu; in each menu the items' letters differ, and File keeps R free for Open Recent.
+  N1 = addMenu("N1", "&File");
+  N2 = addItem(N1, "N2", "&Picture");
+  N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  Sc1 = addItem(N1, "Sc1", "S&can");
+  Save1 = addItem(N1, "Save1", "&Save");
+  Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  ExportCsv1 = addItem(N1, "ExportCsv1", "&Export CSV");
+  ExportCsv1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  Exit1 = addItem(N1, "Exit1", "E&xit");
+  Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  Edit2 = addMenu("Edit2", "&Edit");
+  Grid1 = addItem(Edit2, "Grid1", "&Map");
+  Erase1 = addItem(Edit2, "Erase1", "&Erase");
   Erase1->setShortcut(QKeySequence(Qt::Key_Delete));
-  Scan1 = addItem(Edit2, "Scan1", "Scan");
-  Copy1 = addItem(Edit2, "Copy1", "Copy");
-  // The edit boxes claim Ctrl+C for themselves while they have the focus, as they should.
+  Scan1 = addItem(Edit2, "Scan1", "&Scan");
+  Copy1 = addItem(Edit2, "Copy1", "&Copy");
+  // The edit boxes claim their own editing keys (Ctrl+C among them, and Ctrl+E where the
+  // desktop binds it to the end of the line) while they have the focus, as they should.
   Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-  Options1 = addMenu("Options1", "Options");
-  Colordifference1 = addItem(Options1, "Colordifference1", "Color difference");
-  Axes1 = addItem(Options1, "Axes1", "Axes");
-  Help1 = addMenu("Help1", "Help");
-  Steps1 = addItem(Help1, "Steps1", "Steps");
+  Options1 = addMenu("Options1", "&Options");
+  Colordifference1 = addItem(Options1, "Colordifference1", "Color &difference");
+  Axes1 = addItem(Options1, "Axes1", "&Axes");
+  Help1 = addMenu("Help1", "&Help");
+  Steps1 = addItem(Help1, "Steps1", "&Steps");
   Steps1->setShortcut(QKeySequence(Qt::Key_F1));
-  About1 = addItem(Help1, "About1", "About");
+  About1 = addItem(Help1, "About1", "&About");
 
   // The line edits would otherwise keep Delete to themselves.
   menuKeys_ = new MenuKeyFilter(this);
   menuKeys_->Watch(Edit1);
   menuKeys_->Watch(Edit3);
+  OpenMenuBarOnF10(bar);
 }
 
 void TForm1::ConnectEntryPoints() {

@@ -20,6 +20,21 @@ QImage ToQImage(const gfx::Bitmap& picture) {
   return image;
 }
 
+QPalette LightPaletteWithFace(gfx::Colour face) {
+  // Qt derives the whole palette from a button colour, with black text on a light one; the
+  // highlight follows the desktop's usual dark blue with white text.
+  QPalette palette(ToQColor(face));
+  palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  palette.setColor(QPalette::AlternateBase, QColor(0xf5, 0xf5, 0xf5));
+  palette.setColor(QPalette::Link, QColor(0x00, 0x00, 0xff));
+  palette.setColor(QPalette::LinkVisited, QColor(0xff, 0x00, 0xff));
+  palette.setColor(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+  palette.setColor(QPalette::ToolTipText, Qt::black);
+  palette.setColor(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
+  return palette;
+}
+
 void SetBackgroundColour(QWidget* control, gfx::Colour colour) {
   QPalette palette = control->palette();
   palette.setColor(QPalette::Window, ToQColor(colour));

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
@@ -29,5 +30,11 @@ QImage ToQImage(const gfx::Bitmap& picture);
 void SetBackgroundColour(QWidget* control, gfx::Colour colour);
 // Draws the control's text in `colour`.
 void SetTextColour(QWidget* control, gfx::Colour colour);
+
+// A light palette of the window's own: the face in `face`, dark text on it, white fields with
+// black text, and the bevel shades derived from the face. Set on a window, it keeps the window
+// readable whatever palette the desktop's theme gives the application, since every role is set
+// and so none is taken from the application's palette.
+QPalette LightPaletteWithFace(gfx::Colour face);
 
 }  // namespace ui

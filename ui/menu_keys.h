@@ -1,13 +1,19 @@
-// Keeps the Delete key for the window's menu while a line edit has the keyboard focus.
+// How keys reach the window's menu when the keyboard focus is on a control.
 //
 // A line edit claims Delete for itself before the window's shortcuts are consulted, so the
-// menu item bound to Delete would never run there. This filter hides that claim: the key then
-// runs the menu item, and the line edit deletes nothing. Other keys reach the line edit as usual.
+// menu item bound to Delete would never run there. The filter hides that claim: the key then
+// runs the menu item, and the line edit deletes nothing. The line edit's editing keys stay its
+// own even where a menu item has the same key: Qt's line edit claims those its desktop's key
+// bindings give it (Ctrl+C, Ctrl+Z, Ctrl+A and so on), and the filter claims Ctrl+E for it too,
+// which the Linux desktops bind to the end of the line but Qt's other key schemes leave free, so
+// that Ctrl+E in an edit box never runs Export CSV. F10 opens the first menu of the menu bar, as
+// on the desktops, wherever the focus is.
 #pragma once
 
 #include <QObject>
 
 class QLineEdit;
+class QMenuBar;
 
 namespace ui {
 
@@ -21,5 +27,8 @@ class MenuKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// Makes F10 anywhere in the window of `bar` open the first menu of `bar`.
+void OpenMenuBarOnF10(QMenuBar* bar);
 
 }  // namespace ui

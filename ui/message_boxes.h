@@ -5,7 +5,8 @@
 // button (Enter and Esc press it too), wraps its text to at most half the screen's width and
 // stands in the middle of the screen. The error box has the stop icon and OK, and shows the
 // error's message with a full stop added after a letter, a digit or any other character whose
-// code is above that of the full stop.
+// code is above that of the full stop. Both are at least wide enough for the desktop's title bar
+// to show the whole title beside its buttons.
 #pragma once
 
 #include <QString>
@@ -16,6 +17,10 @@ class QWidget;
 namespace ui {
 
 inline constexpr char kApplicationTitle[] = "Kelvara 1.1";
+
+// The narrowest a box captioned `title` may be: the title in the desktop's title-bar font, with
+// room for the window menu and three buttons beside it.
+int MinimumWidthForTitle(const QString& title);
 
 // Shows `text` in the message box over `parent` and returns when the box is closed.
 void ShowMessage(QWidget* parent, const QString& text);

@@ -407,7 +407,8 @@ void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
   Type(value, QStringLiteral("12,5"));
   ActivateAxes();
   ModalAnswerer answerer;
-  // Del deletes in the field (Erase does not run), F1 shows no steps, Ctrl+C copies the field.
+  // Del deletes in the field (Erase does not run), F1 shows no steps, Ctrl+E does not export
+  // (which would say "Scan the curve first"), Ctrl+C copies the field.
   QTest::keyClick(value, Qt::Key_Home);
   QTest::keyClick(value, Qt::Key_Delete);
   QCOMPARE(value->text(), QStringLiteral("2,5"));
@@ -415,6 +416,7 @@ void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
   QVERIFY(std::memcmp(Work().SrcBitmap.Data(), before.Data(),
                       before.PixelCount() * sizeof(gfx::Colour)) == 0);
   QTest::keyClick(value, Qt::Key_F1);
+  QTest::keyClick(value, Qt::Key_E, Qt::ControlModifier);
   QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2,5"));

@@ -357,24 +357,27 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
     const char* caption;
     std::vector<Item> items;
   };
+  // Captions with their Alt keys marked by '&'.
   const Menu expected[] = {
       {"N1",
-       "File",
-       {{"N2", "Picture", {}},
-        {"Sc1", "Scan", {}},
-        {"Save1", "Save", {}},
-        {"ExportCsv1", "Export CSV", {}},
-        {"Exit1", "Exit", {}}}},
+       "&File",
+       {{"N2", "&Picture", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"Sc1", "S&can", {}},
+        {"Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"ExportCsv1", "&Export CSV", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
       {"Edit2",
-       "Edit",
-       {{"Grid1", "Map", {}},
-        {"Erase1", "Erase", QKeySequence(Qt::Key_Delete)},
-        {"Scan1", "Scan", {}},
-        {"Copy1", "Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}},
+       "&Edit",
+       {{"Grid1", "&Map", {}},
+        {"Erase1", "&Erase", QKeySequence(Qt::Key_Delete)},
+        {"Scan1", "&Scan", {}},
+        {"Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}},
       {"Options1",
-       "Options",
-       {{"Colordifference1", "Color difference", {}}, {"Axes1", "Axes", {}}}},
-      {"Help1", "Help", {{"Steps1", "Steps", QKeySequence(Qt::Key_F1)}, {"About1", "About", {}}}},
+       "&Options",
+       {{"Colordifference1", "Color &difference", {}}, {"Axes1", "&Axes", {}}}},
+      {"Help1",
+       "&Help",
+       {{"Steps1", "&Steps", QKeySequence(Qt::Key_F1)}, {"About1", "&About", {}}}},
   };
   const QList<QAction*> bar = Form().menuBar()->actions();
   QCOMPARE(bar.size(), qsizetype{4});
