@@ -3,6 +3,10 @@
 #include "ui/Un1Kelvara.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
@@ -10,11 +14,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "ui/anchor_layout.h"
 #include "ui/axes_window.h"
@@ -24,6 +32,8 @@
 #include "ui/message_boxes.h"
 #include "ui/mouse_router.h"
 #include "ui/picture_view.h"
+#include "ui/recent_menu.h"
+#include "ui/stored_settings.h"
 #include "ui/up_down.h"
 #include "ui/window_cursor.h"
 
@@ -107,6 +117,16 @@ SwatchRow FitSwatches(int lineText, int backgroundText) {
   return {{kLeft, kTop, line, kHeight}, {backgroundLeft, kTop, background, kHeight}};
 }
 
+// The first local file among the URLs a drop carries, as the path's bytes.
+std::optional<std::string> FirstDroppedFile(const QMimeData* data) {
+  if (data == nullptr) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  for (const QUrl& url : urls) {
+    if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+  }
+  return std::nullopt;
+}
+
 QFont DesktopSansSerif8pt() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setStyleHint(QFont::SansSerif);
@@ -130,9 +150,13 @@ TForm1::TForm1() : port_(*this) {
   SetTabOrderAndCursors();
   AxesWindow1->ShowAxes(workspace_.Axes);
 
-  move(kWindowPosition);
   resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
   setMinimumSize(size());
+  // Where the window was when the program last closed; as designed on a first start.
+  const std::optional<WindowPlacement> stored = StoredPlacement(StoredWindow::Main);
+  move(stored ? stored->position : kWindowPosition);
+  if (stored) resize(stored->size);
+  setAcceptDrops(true);
 }
 
 TForm1::~TForm1() {
@@ -249,6 +273,8 @@ void TForm1::BuildMenu() {
   };
   N1 = addMenu("N1", "File");
   N2 = addItem(N1, "N2", "Picture");
+  OpenRecent1 = new RecentMenu(this, [this](const std::string& path) { OpenPictureFile(path); });
+  N1->addMenu(OpenRecent1)->setObjectName(QStringLiteral("OpenRecent1"));
   Sc1 = addItem(N1, "Sc1", "Scan");
   Save1 = addItem(N1, "Save1", "Save");
   ExportCsv1 = addItem(N1, "ExportCsv1", "Export CSV");
@@ -268,6 +294,11 @@ void TForm1::BuildMenu() {
   Steps1 = addItem(Help1, "Steps1", "Steps");
   Steps1->setShortcut(QKeySequence(Qt::Key_F1));
   About1 = addItem(Help1, "About1", "About");
+
+  // A file dropped anywhere on the window loads, also over the edit boxes, which would
+  // otherwise take its name as text.
+  Edit1->setAcceptDrops(false);
+  Edit3->setAcceptDrops(false);
 
   // The line edits would otherwise keep Delete to themselves.
   menuKeys_ = new MenuKeyFilter(this);
@@ -316,15 +347,60 @@ void TForm1::SetTabOrderAndCursors() {
   cursor_ = new WindowCursor(*this);
 }
 
+void TForm1::OpenAtStart(std::string path) { startFile_ = std::move(path); }
+
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   mouseRouter_->Attach();
+  // After the events that showing the window brings, so that the load records the view's
+  // final size and its error box has the window to stand over.
+  if (startFile_) {
+    QTimer::singleShot(0, this, [this, path = *std::exchange(startFile_, std::nullopt)] {
+      OpenPictureFile(path);
+    });
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  RunShowingErrors(this, [&] { canClose = workspace_.FormCloseQuery(); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  StoreWindowPlacements();
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::StoreWindowPlacements() {
+  // A maximised, full-screen or minimised window keeps the place it had before.
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    StorePlacement(StoredWindow::Main, {pos(), size()});
+  if (const std::optional<WindowPlacement> axes = AxesWindow1->Placement()) {
+    StorePlacement(StoredWindow::Axes, *axes);
+  }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (FirstDroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::optional<std::string> path = FirstDroppedFile(event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  // The desktop waits for the drop to be answered; the load and its questions come after.
+  QTimer::singleShot(0, this, [this, file = *path] { OpenPictureFile(file); });
 }
 
 void TForm1::SetBusyCursor(bool busy) { cursor_->SetBusy(busy); }
 
 void TForm1::N2Click() {
   RunShowingErrors(this, [this] { workspace_.N2Click(); });
+}
+
+void TForm1::OpenPictureFile(const std::string& path) {
+  RunShowingErrors(this, [&] { workspace_.OpenPicture(path); });
 }
 
 void TForm1::Image1MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,

@@ -2,6 +2,7 @@
 #include "ui/message_boxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -48,6 +49,18 @@ void ShowErrorBox(QWidget* parent, std::string_view message) {
                   ErrorBoxText(message), QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+bool AskQuitAnyway(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle), question,
+                  QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  const QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  return box.clickedButton() == quit;
 }
 
 }  // namespace ui
