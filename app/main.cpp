@@ -1,5 +1,9 @@
 // Start-up: the application object, the main window Form1 and the message loop.
 //
+// `kelvara FILE` opens FILE once the window is shown, as Load Picture does after its dialog;
+// further files are ignored. Qt's own options (-platform and the like) are taken out of the
+// arguments by the application object first.
+//
 // Commands catch and show their own errors; the application object's notify catches whatever
 // would still cross Qt's event loop and shows it the same way, and a failure while the main
 // window is being made is shown in the error box too. The program returns 0 in every case.
@@ -39,8 +43,9 @@ int main(int argc, char** argv) {
   // the entry, and with it the icon, for the program's windows.
   QApplication::setWindowIcon(ui::KelvaraIcon());
   QGuiApplication::setDesktopFileName(QStringLiteral("kelvara"));
-  ui::RunShowingErrors(nullptr, [] {
+  ui::RunShowingErrors(nullptr, [&] {
     MainWindow window;
+    if (argc > 1) window.form.OpenAtStart(argv[1]);
     window.form.show();
     QApplication::exec();
   });

@@ -8,7 +8,8 @@
 //
 // The pictures are written once as 24-bit BMP files to a temporary folder. A load runs the real
 // open-picture dialog, answered from a zero-interval timer as soon as its event loop starts, so
-// the dialog's own cost is part of the figure; BM_OpenDialogCancelled gives that cost alone.
+// the dialog's own cost is part of the figure; BM_OpenDialogCancelled gives that cost alone, and
+// BM_RememberPicture what the load adds for File > Open Recent (a small settings file written).
 //
 //   bench_window --benchmark_counters_tabular=true
 //
@@ -55,6 +56,7 @@
 #include "tests/support/test_files.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
+#include "ui/recent_menu.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -316,6 +318,16 @@ void BM_OpenDialogCancelled(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDialogCancelled)->Unit(benchmark::kMillisecond);
 
+// What every load adds for File > Open Recent: the list updated and the settings file written,
+// with the list full (ten pictures), alternating between two so that each call moves one.
+void BM_RememberPicture(benchmark::State& state) {
+  for (int i = 0; i < 10; ++i) Form().OpenRecent1->Add(Pictures().PathOf(std::to_string(i)));
+  const std::string pictures[] = {Pictures().PathOf("a.bmp"), Pictures().PathOf("b.bmp")};
+  std::size_t next = 0;
+  for (auto _ : state) Form().OpenRecent1->Add(pictures[next++ % 2]);
+}
+BENCHMARK(BM_RememberPicture)->Unit(benchmark::kMicrosecond);
+
 void BM_NewMap(benchmark::State& state) {
   if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
   for (auto _ : state) {
@@ -559,6 +571,10 @@ int DecodeOnce(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window remembers every picture it loads: empty settings of the run's own keep the
+  // benchmark's pages out of the user's Open Recent, and the user's settings out of the figures.
+  const testsupport::TemporaryFolder settings;
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings.Path().string()));
   QApplication app(argc, argv);
   int result = 0;
   if (argc == 4 && std::strcmp(argv[1], "--write-page") == 0) {

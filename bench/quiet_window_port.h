@@ -35,7 +35,9 @@ class QuietWindowPort : public workspace::WindowPort {
   }
   bool WaitForPdfRender(int, std::chrono::steady_clock::time_point) override { return true; }
   std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
+  void PictureFileOpened(const std::string&) override {}
   void ShowMessage(const std::string&) override {}
+  bool ConfirmQuit(const std::string&) override { return true; }
   void SetBusyCursor(bool) override {}
   int TrackBar1Position() override { return trackBar1; }
   int UpDown1Position() override { return 1; }

@@ -5,6 +5,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
@@ -12,11 +16,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "ui/anchor_layout.h"
 #include "ui/axes_window.h"
@@ -27,6 +35,8 @@
 #include "ui/mouse_router.h"
 #include "ui/pick_ending_clicks.h"
 #include "ui/picture_view.h"
+#include "ui/recent_menu.h"
+#include "ui/stored_settings.h"
 #include "ui/up_down.h"
 #include "ui/window_cursor.h"
 #include "ui/window_icon.h"
@@ -111,6 +121,16 @@ SwatchRow FitSwatches(int lineText, int backgroundText) {
   return {{kLeft, kTop, line, kHeight}, {backgroundLeft, kTop, background, kHeight}};
 }
 
+// The first local file among the URLs a drop carries, as the path's bytes.
+std::optional<std::string> FirstDroppedFile(const QMimeData* data) {
+  if (data == nullptr) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  for (const QUrl& url : urls) {
+    if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+  }
+  return std::nullopt;
+}
+
 QFont DesktopSansSerif8pt() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setStyleHint(QFont::SansSerif);
@@ -134,9 +154,13 @@ TForm1::TForm1() : port_(*this) {
   SetTabOrderAndCursors();
   AxesWindow1->ShowAxes(workspace_.Axes);
 
-  move(kWindowPosition);
   resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
   setMinimumSize(size());
+  // Where the window was when the program last closed; as designed on a first start.
+  const std::optional<WindowPlacement> stored = StoredPlacement(StoredWindow::Main);
+  move(stored ? stored->position : kWindowPosition);
+  if (stored) resize(stored->size);
+  setAcceptDrops(true);
 }
 
 TForm1::~TForm1() {
@@ -256,6 +280,8 @@ void TForm1::BuildMenu() {
   N1 = addMenu("N1", "&File");
   N2 = addItem(N1, "N2", "&Picture");
   N2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  OpenRecent1 = new RecentMenu(this, [this](const std::string& path) { OpenPictureFile(path); });
+  N1->addMenu(OpenRecent1)->setObjectName(QStringLiteral("OpenRecent1"));
   Sc1 = addItem(N1, "Sc1", "S&can");
   Save1 = addItem(N1, "Save1", "&Save");
   Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -279,6 +305,11 @@ void TForm1::BuildMenu() {
   Steps1 = addItem(Help1, "Steps1", "&Steps");
   Steps1->setShortcut(QKeySequence(Qt::Key_F1));
   About1 = addItem(Help1, "About1", "&About");
+
+  // A file dropped anywhere on the window loads, also over the edit boxes, which would
+  // otherwise take its name as text.
+  Edit1->setAcceptDrops(false);
+  Edit3->setAcceptDrops(false);
 
   // The line edits would otherwise keep Delete to themselves.
   menuKeys_ = new MenuKeyFilter(this);
@@ -333,15 +364,60 @@ void TForm1::SetTabOrderAndCursors() {
   cursor_ = new WindowCursor(*this);
 }
 
+void TForm1::OpenAtStart(std::string path) { startFile_ = std::move(path); }
+
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   mouseRouter_->Attach();
+  // After the events that showing the window brings, so that the load records the view's
+  // final size and its error box has the window to stand over.
+  if (startFile_) {
+    QTimer::singleShot(0, this, [this, path = *std::exchange(startFile_, std::nullopt)] {
+      OpenPictureFile(path);
+    });
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  RunShowingErrors(this, [&] { canClose = workspace_.FormCloseQuery(); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  StoreWindowPlacements();
+  QMainWindow::closeEvent(event);
+}
+
+void TForm1::StoreWindowPlacements() {
+  // A maximised, full-screen or minimised window keeps the place it had before.
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    StorePlacement(StoredWindow::Main, {pos(), size()});
+  if (const std::optional<WindowPlacement> axes = AxesWindow1->Placement()) {
+    StorePlacement(StoredWindow::Axes, *axes);
+  }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (FirstDroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const std::optional<std::string> path = FirstDroppedFile(event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  // The desktop waits for the drop to be answered; the load and its questions come after.
+  QTimer::singleShot(0, this, [this, file = *path] { OpenPictureFile(file); });
 }
 
 void TForm1::SetBusyCursor(bool busy) { cursor_->SetBusy(busy); }
 
 void TForm1::N2Click() {
   RunShowingErrors(this, [this] { workspace_.N2Click(); });
+}
+
+void TForm1::OpenPictureFile(const std::string& path) {
+  RunShowingErrors(this, [&] { workspace_.OpenPicture(path); });
 }
 
 void TForm1::Image1MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <optional>
 #include <string>
 
 #include "ui/qt_window_port.h"
@@ -32,6 +33,7 @@ class MenuKeyFilter;
 class MouseRouter;
 class PickEndingClicks;
 class PictureView;
+class RecentMenu;
 class UpDown;
 class WindowCursor;
 
@@ -45,8 +47,15 @@ class TForm1 : public QMainWindow {
   // The window operations the workspace calls, carried out on these controls.
   workspace::WindowPort& Port() { return port_; }
 
+  // Opens the picture file `path` once the window has been shown (and so has its final size):
+  // the file named on the command line.
+  void OpenAtStart(std::string path);
+
   // Command handlers.
   void N2Click();
+  // Loads the picture file at `path` as Load Picture does after its dialog: the command line,
+  // a file dropped on the window and File > Open Recent.
+  void OpenPictureFile(const std::string& path);
   void Image1MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X, int Y);
   void Erase1Click();
   void Image2MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X, int Y);
@@ -102,6 +111,7 @@ class TForm1 : public QMainWindow {
   // The main menu.
   QMenu* N1;
   QAction* N2;
+  RecentMenu* OpenRecent1;
   QAction* Sc1;
   QAction* Save1;
   QAction* ExportCsv1;
@@ -120,12 +130,19 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Closing asks first while scanned samples would be lost; a window that closes stores where
+  // it and the Axes window are.
+  void closeEvent(QCloseEvent* event) override;
+  // A file dropped on the window is loaded (the first one, when several are dropped).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildControls();
   void BuildMenu();
   void ConnectEntryPoints();
   void SetTabOrderAndCursors();
+  void StoreWindowPlacements();
 
   QtWindowPort port_;
   workspace::Workspace workspace_{port_};
@@ -133,6 +150,7 @@ class TForm1 : public QMainWindow {
   MouseRouter* mouseRouter_;
   PickEndingClicks* pickEndingClicks_;
   WindowCursor* cursor_;
+  std::optional<std::string> startFile_;
 };
 
 // The one main window, while it exists.

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
 #include "ui/Un1Kelvara.h"
+#include "ui/window_placement.h"
 
 namespace ui {
 namespace {
@@ -74,13 +76,37 @@ AxesWindow::AxesWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
 
 void AxesWindow::ShowBesideMainWindow() {
   if (!placed_) {
-    const QRect main = form_.frameGeometry();
-    move(main.right() + 8, main.top());
+    PlaceFirstTime();
     placed_ = true;
   }
   show();
   raise();
   activateWindow();
+}
+
+std::optional<WindowPlacement> AxesWindow::Placement() const {
+  if (!placed_) return std::nullopt;
+  return WindowPlacement{pos(), size()};
+}
+
+void AxesWindow::PlaceFirstTime() {
+  // Before its first showing the window has no frame yet; the desktop gives it the main
+  // window's, so that is the frame the placement counts with.
+  const QRect main = form_.frameGeometry();
+  const QRect inside = form_.geometry();
+  const QMargins frame(inside.left() - main.left(), inside.top() - main.top(),
+                       main.right() - inside.right(), main.bottom() - inside.bottom());
+  if (const std::optional<WindowPlacement> stored = StoredPlacement(StoredWindow::Axes)) {
+    if (WhollyOnAScreen(QRect(stored->position, stored->size.grownBy(frame)))) {
+      move(stored->position);
+      resize(stored->size);
+      return;
+    }
+  }
+  adjustSize();
+  const QScreen* screen = form_.screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : main;
+  move(PlaceBeside(main, size().grownBy(frame), available));
 }
 
 void AxesWindow::ShowAxes(const workspace::AxesCalibration& axes) {

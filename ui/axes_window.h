@@ -11,6 +11,9 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
+
+#include "ui/stored_settings.h"
 
 #include "workspace/axes.h"
 
@@ -28,9 +31,12 @@ class AxesWindow : public QWidget {
  public:
   explicit AxesWindow(TForm1& form);
 
-  // Shows the window and gives it the keyboard; the first time it is placed to the right of the
-  // main window, where it hides nothing of the picture.
+  // Shows the window and gives it the keyboard. The first time, it goes where it was when the
+  // program last closed, if that is wholly on a screen; otherwise beside the main window (to
+  // its right where the screen has room, else to its left, else over it), wholly on the screen.
   void ShowBesideMainWindow();
+  // Where the window is, once it has been shown in this run; nothing before.
+  std::optional<WindowPlacement> Placement() const;
 
   // Shows `axes`: which Pick is armed, the positions, the values (a field being typed into
   // keeps its text and cursor when its value is unchanged), the flags and the first failure.
@@ -48,6 +54,8 @@ class AxesWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void PlaceFirstTime();
+
   TForm1& form_;
   bool placed_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -82,6 +83,18 @@ void ShowErrorBox(QWidget* parent, std::string_view message) {
   KelvaraBox box(QMessageBox::Critical, ErrorBoxText(message), KelvaraBox::Place::OverParent,
                  parent);
   box.exec();
+}
+
+bool AskQuitAnyway(QWidget* parent, const QString& question) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle), question,
+                  QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  const QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.exec();
+  return box.clickedButton() == quit;
 }
 
 }  // namespace ui

@@ -5,8 +5,9 @@
 // button (Enter and Esc press it too), wraps its text to at most half the screen's width and
 // stands in the middle of the screen. The error box has the stop icon and OK, and shows the
 // error's message with a full stop added after a letter, a digit or any other character whose
-// code is above that of the full stop. Both are at least wide enough for the desktop's title bar
-// to show the whole title beside its buttons.
+// code is above that of the full stop. The quit question has the warning icon, Quit and Cancel.
+// Every box is at least wide enough for the desktop's title bar to show the whole title beside
+// its buttons.
 #pragma once
 
 #include <QString>
@@ -30,5 +31,9 @@ QString ErrorBoxText(std::string_view message);
 
 // Shows the error box for `message` over `parent` and returns when it is closed.
 void ShowErrorBox(QWidget* parent, std::string_view message);
+
+// Asks `question` over `parent` with the buttons Quit and Cancel (Cancel also for Enter and
+// Esc, so that no stray key loses work): true when the user chose Quit.
+bool AskQuitAnyway(QWidget* parent, const QString& question);
 
 }  // namespace ui

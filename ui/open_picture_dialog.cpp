@@ -120,8 +120,9 @@ void OpenPictureDialog::DropPreview() {
   preview_->clear();
 }
 
-std::optional<std::string> RunOpenPictureDialog(QWidget* parent) {
+std::optional<std::string> RunOpenPictureDialog(QWidget* parent, const QString& folder) {
   OpenPictureDialog dialog(parent);
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }

@@ -54,7 +54,8 @@ class OpenPictureDialog : public QFileDialog {
   QTimer collect_;
 };
 
-// Runs the dialog modally: the chosen path, or nothing when the user cancels.
-std::optional<std::string> RunOpenPictureDialog(QWidget* parent);
+// Runs the dialog modally, starting in `folder` when that is an existing folder (otherwise
+// where Qt's dialogs start): the chosen path, or nothing when the user cancels.
+std::optional<std::string> RunOpenPictureDialog(QWidget* parent, const QString& folder = {});
 
 }  // namespace ui

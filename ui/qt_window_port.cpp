@@ -19,14 +19,17 @@
 #include "ui/pdf_page_choice.h"
 #include "ui/pdf_prompts.h"
 #include "ui/picture_view.h"
+#include "ui/recent_menu.h"
 #include "ui/save_dialog.h"
 #include "ui/up_down.h"
 
 namespace ui {
 
 std::optional<std::string> QtWindowPort::RunOpenPictureDialog() {
-  return ui::RunOpenPictureDialog(&form_);
+  return ui::RunOpenPictureDialog(&form_, form_.OpenRecent1->LastFolder());
 }
+
+void QtWindowPort::PictureFileOpened(const std::string& path) { form_.OpenRecent1->Add(path); }
 
 std::optional<int> QtWindowPort::ChoosePage(
     const std::vector<loader::PageInfo>& pages,
@@ -53,6 +56,10 @@ std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& sugges
 
 void QtWindowPort::ShowMessage(const std::string& text) {
   ui::ShowMessage(&form_, QString::fromStdString(text));
+}
+
+bool QtWindowPort::ConfirmQuit(const std::string& question) {
+  return ui::AskQuitAnyway(&form_, QString::fromStdString(question));
 }
 
 void QtWindowPort::SetBusyCursor(bool busy) { form_.SetBusyCursor(busy); }

@@ -14,6 +14,7 @@ class QtWindowPort : public workspace::WindowPort {
   explicit QtWindowPort(TForm1& form) : form_(form) {}
 
   std::optional<std::string> RunOpenPictureDialog() override;
+  void PictureFileOpened(const std::string& path) override;
   std::optional<int> ChoosePage(
       const std::vector<loader::PageInfo>& pages,
       const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override;
@@ -23,6 +24,7 @@ class QtWindowPort : public workspace::WindowPort {
   bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override;
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override;
   void ShowMessage(const std::string& text) override;
+  bool ConfirmQuit(const std::string& question) override;
   void SetBusyCursor(bool busy) override;
 
   int TrackBar1Position() override;

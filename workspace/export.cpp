@@ -42,12 +42,15 @@ void Workspace::ExportCsv1Click() {
   const std::optional<std::string> path = port_.RunExportDialog();
   if (!path) return;
   WriteTextFile(*path, *table);
+  SamplesUnsaved = false;
 }
 
 void Workspace::Copy1Click() {
   const std::string separator = port_.DecimalSeparator();
   const std::optional<std::string> table = SamplesAsTable({'\t', separator});
-  if (table) port_.SetClipboardText(*table);
+  if (!table) return;
+  port_.SetClipboardText(*table);
+  SamplesUnsaved = false;
 }
 
 }  // namespace workspace

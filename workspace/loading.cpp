@@ -48,8 +48,10 @@ class PortPageChooser final : public loader::PageChooser {
 
 void Workspace::N2Click() {
   const std::optional<std::string> path = port_.RunOpenPictureDialog();
-  if (!path) return;
+  if (path) OpenPicture(*path);
+}
 
+void Workspace::OpenPicture(const std::string& path) {
   PortPageChooser chooser(port_);
   loader::LoadLimits limits = loadLimits_;
   limits.takeSpare = [this](int width, int height) {
@@ -58,7 +60,7 @@ void Workspace::N2Click() {
     if (spare.Dimensions() != gfx::Size{width, height}) return gfx::Bitmap();
     return spare;
   };
-  std::optional<gfx::Bitmap> picture = loader::LoadPicture(*path, chooser, limits);
+  std::optional<gfx::Bitmap> picture = loader::LoadPicture(path, chooser, limits);
   if (!picture) return;
   gfx::Bitmap loaded = std::move(*picture);
   // The display copy shares the new picture's pixels; only its tile table is made here.
@@ -97,10 +99,12 @@ void Workspace::N2Click() {
   for (AxisPoint& point : Axes.Points) point.Position.reset();
   Axes.Armed.reset();
   ScannedSinceLoad = false;
+  SamplesUnsaved = false;
 
   port_.PictureViewReplaced(DisplayCopy);
   port_.PointerFrameChanged(FramePicture);
   port_.AxesChanged(Axes);
+  port_.PictureFileOpened(path);
 }
 
 }  // namespace workspace

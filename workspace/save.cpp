@@ -15,6 +15,7 @@ void Workspace::Save1Click() {
   // A failure leaves as an exception before the page number moves, so the same page can be
   // saved again.
   WritePageFile(*path, page, SampleCount, Values);
+  SamplesUnsaved = false;
   port_.SetUpDown1Position(SaturatingAdd(page, 1));
 }
 

@@ -77,6 +77,8 @@ void Workspace::Scan1Click() {
   for (int i = 1; i < SampleCount; ++i)
     displayCanvas_.LineTo(i * StepX, CurveRow(PicHeight, Values[static_cast<std::size_t>(i)]));
   ScannedSinceLoad = true;
+  // A picture without columns has no samples to lose (and none that Save would write).
+  SamplesUnsaved = SampleCount > 0;
   port_.SetLabelVisible(StatusLabel::ReadyToSave, true);
   ReportDisplayChanges();
 }

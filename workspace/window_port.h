@@ -43,6 +43,8 @@ class WindowPort {
 
   // The open-picture dialog: the chosen path, or nothing when the user cancels.
   virtual std::optional<std::string> RunOpenPictureDialog() = 0;
+  // A picture was loaded from `path` (as it was given): the window offers it again later.
+  virtual void PictureFileOpened(const std::string& path) = 0;
   // The page dialog for a file of several pages (pages.size() >= 2): the 0-based page chosen, or
   // nothing on cancel. thumbnail(i, maxSize) makes page i's thumbnail when the dialog shows it.
   virtual std::optional<int> ChoosePage(
@@ -61,6 +63,8 @@ class WindowPort {
   virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
   // The modal message box; returns when the user has closed it.
   virtual void ShowMessage(const std::string& text) = 0;
+  // Asks `question` with the buttons Quit and Cancel: true when the user chose Quit.
+  virtual bool ConfirmQuit(const std::string& question) = 0;
   // The main window's own cursor: busy (hourglass) or the default.
   virtual void SetBusyCursor(bool busy) = 0;
 

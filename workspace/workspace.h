@@ -35,8 +35,12 @@ class Workspace : public WorkspaceState {
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
 
-  // Load Picture.
+  // Load Picture: the open dialog, then OpenPicture with the path chosen.
   void N2Click();
+  // Loads the picture file at `path` as Load Picture does after its dialog: a file of several
+  // pages or a PDF document asks its questions, a cancelled question changes nothing, and a
+  // failure leaves as an exception with the workspace as it was.
+  void OpenPicture(const std::string& path);
   // The pixel limit and the available-memory figure every later load checks against.
   void SetLoadLimits(loader::LoadLimits limits) { loadLimits_ = std::move(limits); }
   // A mouse release over the picture view: the right button places the pointer square.
@@ -59,6 +63,10 @@ class Workspace : public WorkspaceState {
   // Copy: puts the same table on the clipboard, tab-separated, with the desktop's decimal
   // separator.
   void Copy1Click();
+
+  // The main window is about to close: true when it may. While the samples of the last scan
+  // have been neither saved, exported nor copied, that is the user's answer to the question.
+  bool FormCloseQuery();
 
   // The Axes window's commands. A row's Pick arms it (or disarms it when it is armed already);
   // the next left release in the pointer frame then picks its position.

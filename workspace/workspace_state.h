@@ -61,6 +61,9 @@ struct WorkspaceState {
   AxesCalibration Axes;
   // A scan has run since the last load, so Values belong to the picture shown.
   bool ScannedSinceLoad = false;
+  // The samples of the last scan have been neither saved as a page file, exported nor copied;
+  // closing the window asks first.
+  bool SamplesUnsaved = false;
 
   // The pictures of the two views.
   DisplayPicture DisplayCopy;

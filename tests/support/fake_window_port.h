@@ -23,6 +23,8 @@ class FakeWindowPort : public workspace::WindowPort {
   std::deque<std::optional<int>> pageAnswers;
   std::deque<std::optional<std::string>> passwordAnswers;
   std::deque<std::optional<loader::PdfPageChoice>> pdfPageAnswers;
+  // Answers for the next quit questions (true: Quit); an empty queue answers Cancel.
+  std::deque<bool> quitAnswers;
   // Runs inside the PDF page dialog, while its question's thumbnails and sizes can be asked.
   std::function<void(const loader::PdfPageQuestion&)> whilePdfPageDialog;
   // The render wait cancels at this wait (1 = the first); 0 never cancels.
@@ -38,6 +40,8 @@ class FakeWindowPort : public workspace::WindowPort {
   std::vector<bool> busyCursorCalls;  // every SetBusyCursor argument, in order
   bool busy = false;
   int openDialogRuns = 0;
+  std::vector<std::string> openedFiles;                    // every PictureFileOpened path, in order
+  std::vector<std::string> quitQuestions;                  // the text of every quit question
   std::vector<std::vector<loader::PageInfo>> pageChoices;  // the pages of every page dialog
   std::vector<bool> passwordAsks;   // afterWrongOne of every password question
   std::vector<int> pdfPageDialogs;  // the page count of every PDF page dialog
@@ -61,6 +65,7 @@ class FakeWindowPort : public workspace::WindowPort {
     ++openDialogRuns;
     return Next(openAnswers);
   }
+  void PictureFileOpened(const std::string& path) override { openedFiles.push_back(path); }
   std::optional<int> ChoosePage(
       const std::vector<loader::PageInfo>& pages,
       const std::function<gfx::Bitmap(int, gfx::Size)>& /*thumbnail*/) override {
@@ -87,6 +92,13 @@ class FakeWindowPort : public workspace::WindowPort {
     return Next(saveAnswers);
   }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool ConfirmQuit(const std::string& question) override {
+    quitQuestions.push_back(question);
+    if (quitAnswers.empty()) return false;
+    const bool quit = quitAnswers.front();
+    quitAnswers.pop_front();
+    return quit;
+  }
   void SetBusyCursor(bool b) override {
     busy = b;
     busyCursorCalls.push_back(b);

@@ -24,6 +24,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "modal_answerer.h"
+#include "private_settings.h"
 #include "tests/support/bmp_writer.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
@@ -94,18 +95,24 @@ class MainWindowTest : public QObject {
   void Drag(Qt::MouseButton button, QWidget* from, QPoint fromPoint, QWidget* to, QPoint toPoint,
             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+  // Each test starts as on a first start, whatever an earlier one stored.
+  std::unique_ptr<uitest::PrivateSettings> settings_;
   std::unique_ptr<ui::TForm1> form_;
   QTemporaryDir dir_;
 };
 
 void MainWindowTest::init() {
   QVERIFY(dir_.isValid());
+  settings_ = std::make_unique<uitest::PrivateSettings>();
   form_ = std::make_unique<ui::TForm1>();
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
-void MainWindowTest::cleanup() { form_.reset(); }
+void MainWindowTest::cleanup() {
+  form_.reset();
+  settings_.reset();
+}
 
 QString MainWindowTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
   const QString path = dir_.filePath(name);
@@ -362,6 +369,7 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
       {"N1",
        "&File",
        {{"N2", "&Picture", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"OpenRecent1", "Open &Recent", {}},
         {"Sc1", "S&can", {}},
         {"Save1", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"ExportCsv1", "&Export CSV", QKeySequence(Qt::CTRL | Qt::Key_E)},

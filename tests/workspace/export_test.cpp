@@ -22,30 +22,6 @@ using workspace::ShiftState;
 
 class ExportTest : public testsupport::LoadedWorkspaceTest {
  protected:
-  // The page of the workflow test, scanned: samples 0.7, 0.55, 0.4, 0 and 0.1 (as floats) in
-  // columns 1 to 5 of a picture 10 rows high.
-  void LoadAndScan() {
-    constexpr gfx::Colour ink = gfx::MakeColour(20, 40, 200);
-    gfx::Bitmap page(6, 10, gfx::clWhite);
-    page.SetPixel(1, 3, ink);
-    page.SetPixel(2, 4, ink);
-    page.SetPixel(2, 5, ink);
-    page.SetPixel(3, 6, ink);
-    page.SetPixel(4, 0, ink);
-    page.SetPixel(5, 9, ink);
-    port.image1Client = {12, 20};
-    port.trackBar1 = 20;  // a pointer square of one pixel
-    Load(page);
-    PlacePointer(2, 6);
-    ws.Image2MouseUp(MouseButton::Left, ShiftState{}, 64, 64);
-    PlacePointer(8, 4);
-    ws.Image2MouseUp(MouseButton::Right, ShiftState{}, 64, 64);
-    ws.Grid1Click();
-    ws.Image1MouseDown(MouseButton::Left, ShiftState{}, 4, 2);
-    ws.Image1MouseDown(MouseButton::Left, ShiftState{true, false, false}, 4, 20);
-    ws.Scan1Click();
-    ASSERT_TRUE(port.messages.empty());
-  }
   // Picks a row at picture pixel (x, y): the one-pixel pointer square placed there, the frame
   // clicked anywhere.
   void PickRow(AxisRow row, int x, int y, const char* value) {

@@ -215,9 +215,27 @@ TEST_F(LoadedPictureTest, CancelledDialogChangesNothing) {
   ws.N2Click();  // the empty answer queue cancels
 
   EXPECT_EQ(port.openDialogRuns, 2);
+  EXPECT_EQ(port.openedFiles.size(), 1u);
   before.ExpectUnchanged();
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
+}
+
+TEST_F(LoadedWorkspaceTest, OpeningAPathLoadsAsTheDialogDoesAndReportsThePath) {
+  const std::string first = WriteBmp("first.bmp", PatternPicture(8, 8));
+  const std::string second = WriteBmp("second.bmp", PatternPicture(5, 3));
+  testsupport::FakeWindowPort dialogPort;
+  dialogPort.openAnswers = {first, second};
+  workspace::Workspace throughDialog(dialogPort);
+  for (int i = 0; i < 2; ++i) throughDialog.N2Click();
+
+  ws.OpenPicture(first);
+  ws.OpenPicture(second);
+
+  EXPECT_EQ(port.openDialogRuns, 0);
+  EXPECT_EQ(ws.State(), throughDialog.State());
+  EXPECT_EQ(port.openedFiles, (std::vector<std::string>{first, second}));
+  EXPECT_EQ(dialogPort.openedFiles, port.openedFiles);
 }
 
 struct FailedLoadCase {
@@ -251,6 +269,7 @@ TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
   before.ExpectUnchanged();
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
+  EXPECT_EQ(port.openedFiles.size(), 1u);  // only the picture loaded before
 
   // The previous picture is still in use: the pointer frame magnifies it.
   PlacePointer(5, 1);

@@ -68,6 +68,7 @@ TEST_F(TiffLoadTest, ACancelledChoiceChangesNothing) {
   const int replaced = port.pictureViewReplaced;
   LoadFile(WriteTiff({PatternPage(5, 4), PatternPage(9, 6)}));  // no answer: cancel
   EXPECT_EQ(port.pageChoices.size(), 1u);
+  EXPECT_EQ(port.openedFiles.size(), 1u);  // only the picture loaded before
   before.ExpectUnchanged();
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   EXPECT_EQ(port.upDown1, 7);
