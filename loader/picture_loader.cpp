@@ -28,7 +28,8 @@ bool StartsWith(const Head& head, std::initializer_list<std::uint8_t> signature)
 }  // namespace
 
 FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf) {
-  if (source.Size() == 0) return FileKind::kEmpty;
+  // A file that reports length 0 but has bytes to give is no picture, nor the empty one.
+  if (source.Size() == 0) return source.HoldsNothing() ? FileKind::kEmpty : FileKind::kUnknown;
   if (source.Size() < kHeadBytes) return FileKind::kShort;
   // The other formats are known by their first bytes; a PDF document only somewhere near the
   // start.
@@ -39,9 +40,9 @@ FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf) {
   std::copy_n(bytes.begin(), kHeadBytes, head.begin());
   if (StartsWith(head, {'B', 'M'})) return FileKind::kBmp;
   if (StartsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return FileKind::kPng;
-  if (StartsWith(head, {0xFF, 0xD8, 0xFF})) return FileKind::kJpeg;
-  if (mayBePdf && !StartsWith(head, {0x89, 'P'}) && !StartsWith(head, {0xFF, 0xD8}) &&
-      IsPdf(bytes)) {
+  // Only the start-of-image marker: libjpeg skips stray bytes before the next marker.
+  if (StartsWith(head, {0xFF, 0xD8})) return FileKind::kJpeg;
+  if (mayBePdf && !StartsWith(head, {0x89, 'P'}) && IsPdf(bytes)) {
     return FileKind::kPdf;
   }
   if (HasTiffSignature(head)) return FileKind::kTiff;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "loader/exif_orientation.h"
 #include "loader/jpeg_decoder.h"
@@ -186,6 +187,12 @@ TEST(JpegDecoder, ExtraneousBytesAreIgnoredAndDamageReportsLibjpegsReason) {
   const std::size_t afterApp0 = 4 + ((junk[4] << 8) | junk[5]);
   junk.insert(junk.begin() + static_cast<long>(afterApp0), {0x12, 0x34, 0x56});
   EXPECT_TRUE(loadertest::SamePixels(LoadBytes(junk), whole));
+  // A stray byte right after the start-of-image marker: still known as a JPEG file.
+  Bytes stray = sample.file;
+  stray.insert(stray.begin() + 2, 0x00);
+  gfx::bmp::MemorySource straySource(stray);
+  EXPECT_EQ(loader::KindOfFile(straySource, true), loader::FileKind::kJpeg);
+  EXPECT_TRUE(loadertest::SamePixels(LoadBytes(stray), whole));
 
   Bytes lossless = sample.file;
   for (std::size_t i = 2; i + 1 < lossless.size(); ++i) {
