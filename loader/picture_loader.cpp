@@ -49,9 +49,13 @@ FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf) {
   return FileKind::kUnknown;
 }
 
-std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
-                                           const LoadLimits& limits) {
-  switch (KindOfFile(source, false)) {
+namespace {
+
+// The picture of a source whose kind is known, so that the first bytes are judged once (a file
+// of length 0 may give another first byte each time it is read).
+std::optional<gfx::Bitmap> LoadKind(FileKind kind, gfx::bmp::Source& source, PageChooser& chooser,
+                                    const LoadLimits& limits) {
+  switch (kind) {
     case FileKind::kEmpty:
       return gfx::Bitmap();
     case FileKind::kShort:
@@ -74,12 +78,20 @@ std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser
   throw gfx::bmp::InvalidImage();
 }
 
+}  // namespace
+
+std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
+                                           const LoadLimits& limits) {
+  return LoadKind(KindOfFile(source, false), source, chooser, limits);
+}
+
 std::optional<gfx::Bitmap> LoadPicture(const std::string& path, PageChooser& chooser,
                                        const LoadLimits& limits) {
   gfx::bmp::FileSource source(path);
+  const FileKind kind = KindOfFile(source, true);
   // A PDF document is read by the helper, not through this source.
-  if (KindOfFile(source, true) == FileKind::kPdf) return LoadPdf(path, chooser, limits);
-  return LoadPictureFrom(source, chooser, limits);
+  if (kind == FileKind::kPdf) return LoadPdf(path, chooser, limits);
+  return LoadKind(kind, source, chooser, limits);
 }
 
 }  // namespace loader
