@@ -15,7 +15,7 @@ Bitmap PlainAllocation(int width, int height) { return Bitmap::Uninitialised(wid
 
 Bitmap DecodeBmpSource(bmp::Source& source, std::uint64_t pixelLimit,
                        const PictureAllocator& allocate) {
-  if (source.Size() == 0) return Bitmap();
+  if (source.HoldsNothing()) return Bitmap();
   const bmp::Format format = bmp::ReadFormat(source, pixelLimit);
   return bmp::DecodePixels(source, format, allocate);
 }

@@ -11,7 +11,7 @@
 //   "Bitmap image is not valid"    no "BM" signature, a header or format not accepted, or more
 //                                  pixels than the limit
 //   "Out of memory"                the pixels cannot be had
-// A file of length zero is no error: it gives the empty 0 x 0 bitmap.
+// A file that holds no byte is no error: it gives the empty 0 x 0 bitmap.
 #pragma once
 
 #include <cstdint>

@@ -78,6 +78,12 @@ FileSource::FileSource(Opened opened) : Source(opened.size), fd_(opened.fd) {}
 
 FileSource::~FileSource() { close(fd_); }
 
+bool FileSource::HoldsNothing() {
+  if (Size() != 0) return false;
+  std::uint8_t first = 0;
+  return ReadAt(fd_, &first, 1, 0) == 0;
+}
+
 std::span<const std::uint8_t> FileSource::Fetch(std::uint64_t offset, std::size_t count) {
   const std::size_t n = Clip(offset, count);
   if (n == 0) return {};

@@ -20,6 +20,10 @@ class Source {
   Source& operator=(const Source&) = delete;
 
   std::uint64_t Size() const { return size_; }
+  // True when the source holds no byte at all. A length of 0 alone does not say so for every
+  // file (a /proc file reports 0 and still has text to give). Throws "Stream read error" when
+  // finding out fails.
+  virtual bool HoldsNothing() { return size_ == 0; }
 
   // The bytes [offset, offset + count) clipped to the end of the source; shorter than asked
   // only where the source ends. Throws "Stream read error" when reading fails.
@@ -50,6 +54,8 @@ class MemorySource final : public Source {
 // Reads a regular file with positioned reads into one reused buffer, never past the length the
 // file had when it was opened (a file that grows meanwhile, or a /proc file that claims length 0
 // and streams, reads no further). Nothing but a regular file is accepted: opening never waits.
+// Of a file of length 0, HoldsNothing reads the first byte, to tell an empty file from one whose
+// length says nothing of its content; that byte is never handed out.
 class FileSource final : public Source {
  public:
   // Throws "Cannot open file <path>" when the path cannot be opened for reading or names
@@ -58,6 +64,7 @@ class FileSource final : public Source {
   explicit FileSource(const std::string& path);
   ~FileSource() override;
   std::span<const std::uint8_t> Fetch(std::uint64_t offset, std::size_t count) override;
+  bool HoldsNothing() override;
 
  private:
   struct Opened {

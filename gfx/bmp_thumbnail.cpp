@@ -87,7 +87,7 @@ Bitmap ReducedRle(bmp::Source& source, const bmp::Format& format, Size size) {
 Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize, std::uint64_t compressedFileLimit,
                         std::stop_token stop) {
   bmp::FileSource source(path);
-  if (source.Size() == 0) return Bitmap();
+  if (source.HoldsNothing()) return Bitmap();
   const bmp::Format format = bmp::ReadFormat(source, kDefaultPixelLimit);
   const Size size = FitInside({format.width, format.height}, maxSize);
   if (size.width == 0) return Bitmap();

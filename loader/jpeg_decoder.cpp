@@ -61,9 +61,8 @@ struct Decoder {
   bool created = false;
 
   SourceReader reader;
-  std::exception_ptr failure;   // an error of our source, met inside libjpeg
-  bool streamEnded = false;     // the file ended; libjpeg was given an end-of-image marker
-  bool warnedAfterEnd = false;  // libjpeg wanted data the file did not have
+  std::exception_ptr failure;  // an error of our source, met inside libjpeg
+  bool streamEnded = false;    // the file ended; libjpeg was given an end-of-image marker
   bool tooManyScans = false;
   bool outOfMemory = false;
   char message[JMSG_LENGTH_MAX] = {};
@@ -95,10 +94,24 @@ Decoder& DecoderOf(j_decompress_ptr info) { return *static_cast<Decoder*>(info->
   std::longjmp(d.jump, 1);
 }
 
-void EmitMessage(j_common_ptr info, int level) {
-  // Negative levels are warnings; the others are traces. Neither is shown.
+// Ends the decoding at once as a file cut short: the compressed data ran out, and every row
+// still to come would be made up.
+[[noreturn]] void DataRanOut(j_common_ptr info) {
   Decoder& d = DecoderOf(info);
-  if (level < 0 && d.streamEnded) d.warnedAfterEnd = true;
+  d.streamEnded = true;
+  std::longjmp(d.jump, 1);
+}
+
+void EmitMessage(j_common_ptr info, int level) {
+  // Negative levels are warnings; the others are traces. Neither is shown, but a warning once
+  // the file has ended means libjpeg wanted data the file did not have, and the entropy
+  // decoder's warning that it met the end-of-image marker means the same for a file whose
+  // marker comes too early: libjpeg would fill every remaining row with made-up data.
+  if (level >= 0) return;
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  const bool hitEndEarly =
+      info->err->msg_code == JWRN_HIT_MARKER && decompress->unread_marker == JPEG_EOI;
+  if (DecoderOf(info).streamEnded || hitEndEarly) DataRanOut(info);
 }
 
 void OutputMessage(j_common_ptr) {}
@@ -131,8 +144,11 @@ boolean FillInputBuffer(j_decompress_ptr info) {
   }
   if (failed) ErrorExit(reinterpret_cast<j_common_ptr>(info));
   if (bytes.empty()) {
-    // As libjpeg's own sources do: an end marker lets the decoder stop cleanly; whether that
-    // cut the picture short is judged afterwards.
+    // The arithmetic decoder makes up zeros silently, and a file of several scans that ends
+    // early simply lacks its last ones, so for those any end before the end marker counts.
+    if (d.multipleScans || info->arith_code) DataRanOut(reinterpret_cast<j_common_ptr>(info));
+    // As libjpeg's own sources do: an end marker lets the decoder stop cleanly. The Huffman
+    // decoder warns (EmitMessage) if that leaves it short of data.
     d.streamEnded = true;
     info->src->next_input_byte = kEndOfImage;
     info->src->bytes_in_buffer = sizeof kEndOfImage;
@@ -369,14 +385,9 @@ gfx::Bitmap Decode(gfx::bmp::Source& source, const LoadLimits& limits,
 
   if (!Guarded(*d, StartDecompress)) Fail(*d);
   d->rows = {&picture, orientation, d->cmyk && d->info.saw_Adobe_marker, inks.get(), band.get()};
+  // Every end of the data that libjpeg lets us see (the file's end, the Huffman decoder's
+  // warning at the end marker) has already stopped the decoding through DataRanOut.
   if (!Guarded(*d, ReadRows)) Fail(*d);
-  // The picture is complete unless the decoder had to make up data the file did not hold. The
-  // Huffman decoder warns when it does; the arithmetic decoder makes up zeros silently, and a
-  // file of several scans that ends early simply lacks its last ones, so for those any end
-  // before the end marker counts.
-  if (d->warnedAfterEnd || (d->streamEnded && (d->multipleScans || d->info.arith_code))) {
-    throw gfx::bmp::StreamReadError();
-  }
   return picture;
 }
 

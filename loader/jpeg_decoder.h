@@ -3,10 +3,12 @@
 // The file is read in chunks as libjpeg asks for it; only a progressive (or otherwise
 // multi-scan) picture needs more than the bitmap and a band of rows: libjpeg keeps its DCT
 // coefficients whole, which the memory check counts. The EXIF orientation is applied. Errors:
-// "Stream read error" when the file ends before the picture does, "JPEG image is not valid:
-// <libjpeg's reason>" for a damaged or unsupported file (also a progressive file of more than
-// kMaxJpegScans scans), and the pixel-limit and memory errors of AllocatePicture. libjpeg's
-// warnings (extraneous bytes and the like) are ignored.
+// "Stream read error" when the file ends before the picture does, or its compressed data runs
+// out (at the end-of-image marker) before the last row, as soon as libjpeg meets it rather than
+// after the rows it would make up; "JPEG image is not valid: <libjpeg's reason>" for a damaged
+// or unsupported file (also a progressive file of more than kMaxJpegScans scans), and the
+// pixel-limit and memory errors of AllocatePicture. libjpeg's other warnings (extraneous bytes
+// and the like) are ignored.
 #pragma once
 
 #include <stop_token>

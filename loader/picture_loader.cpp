@@ -28,7 +28,8 @@ bool StartsWith(const Head& head, std::initializer_list<std::uint8_t> signature)
 }  // namespace
 
 FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf) {
-  if (source.Size() == 0) return FileKind::kEmpty;
+  // A file that reports length 0 but has bytes to give is no picture, nor the empty one.
+  if (source.Size() == 0) return source.HoldsNothing() ? FileKind::kEmpty : FileKind::kUnknown;
   if (source.Size() < kHeadBytes) return FileKind::kShort;
   // The other formats are known by their first bytes; a PDF document only somewhere near the
   // start.
@@ -39,18 +40,22 @@ FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf) {
   std::copy_n(bytes.begin(), kHeadBytes, head.begin());
   if (StartsWith(head, {'B', 'M'})) return FileKind::kBmp;
   if (StartsWith(head, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return FileKind::kPng;
-  if (StartsWith(head, {0xFF, 0xD8, 0xFF})) return FileKind::kJpeg;
-  if (mayBePdf && !StartsWith(head, {0x89, 'P'}) && !StartsWith(head, {0xFF, 0xD8}) &&
-      IsPdf(bytes)) {
+  // Only the start-of-image marker: libjpeg skips stray bytes before the next marker.
+  if (StartsWith(head, {0xFF, 0xD8})) return FileKind::kJpeg;
+  if (mayBePdf && !StartsWith(head, {0x89, 'P'}) && IsPdf(bytes)) {
     return FileKind::kPdf;
   }
   if (HasTiffSignature(head)) return FileKind::kTiff;
   return FileKind::kUnknown;
 }
 
-std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
-                                           const LoadLimits& limits) {
-  switch (KindOfFile(source, false)) {
+namespace {
+
+// The picture of a source whose kind is known, so that the first bytes are judged once (a file
+// of length 0 may give another first byte each time it is read).
+std::optional<gfx::Bitmap> LoadKind(FileKind kind, gfx::bmp::Source& source, PageChooser& chooser,
+                                    const LoadLimits& limits) {
+  switch (kind) {
     case FileKind::kEmpty:
       return gfx::Bitmap();
     case FileKind::kShort:
@@ -73,12 +78,20 @@ std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser
   throw gfx::bmp::InvalidImage();
 }
 
+}  // namespace
+
+std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
+                                           const LoadLimits& limits) {
+  return LoadKind(KindOfFile(source, false), source, chooser, limits);
+}
+
 std::optional<gfx::Bitmap> LoadPicture(const std::string& path, PageChooser& chooser,
                                        const LoadLimits& limits) {
   gfx::bmp::FileSource source(path);
+  const FileKind kind = KindOfFile(source, true);
   // A PDF document is read by the helper, not through this source.
-  if (KindOfFile(source, true) == FileKind::kPdf) return LoadPdf(path, chooser, limits);
-  return LoadPictureFrom(source, chooser, limits);
+  if (kind == FileKind::kPdf) return LoadPdf(path, chooser, limits);
+  return LoadKind(kind, source, chooser, limits);
 }
 
 }  // namespace loader

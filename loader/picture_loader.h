@@ -2,9 +2,10 @@
 //
 // The decoder is chosen by the file's first bytes, never by its name: "BM" is a BMP picture (the
 // graphics layer's decoder), the PNG signature a PNG picture, a JPEG start-of-image marker a
-// JPEG picture, "%PDF-" within the first 1024 bytes a PDF document (pdf_loading.h). A file of
-// length 0 is the empty picture and a file shorter than 14 bytes "Stream read error", whatever its
-// first bytes; any other content no decoder knows is "Bitmap image is not valid". Every decoder
+// JPEG picture (FF D8), "%PDF-" within the first 1024 bytes a PDF document (pdf_loading.h). A
+// file that holds no byte is the empty picture (one that reports length 0 but gives a byte, as a
+// /proc file does, is no picture) and a file shorter than 14 bytes "Stream read error", whatever
+// its first bytes; any other content no decoder knows is "Bitmap image is not valid". Every decoder
 // checks the pixel limit from the header and takes its bitmap from AllocatePicture
 // (picture_allocation.h) before decoding any pixel, and the bitmap is returned only when the whole
 // picture has been read, so a failure leaves the caller's state alone.
@@ -62,9 +63,9 @@ struct LoadLimits {
 // The kinds of file the loader tells apart by their first bytes.
 enum class FileKind { kEmpty, kShort, kBmp, kPng, kJpeg, kTiff, kPdf, kUnknown };
 
-// What `source` holds, judged by its first bytes as LoadPicture judges them: kShort for a file
-// of 1 to 13 bytes, kPdf only when mayBePdf (a document is read from its file, not a source).
-// Throws the source's read errors.
+// What `source` holds, judged by its first bytes as LoadPicture judges them: kEmpty only for a
+// source that holds no byte, kShort for a file of 1 to 13 bytes, kPdf only when mayBePdf (a
+// document is read from its file, not a source). Throws the source's read errors.
 FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf);
 
 // Loads the picture at path, choosing the decoder by the file's first bytes. Nothing when the

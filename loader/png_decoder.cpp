@@ -194,6 +194,21 @@ bool DecodeRows(Opened& png, std::size_t rowBytes, Rows& rows, RowDone rowDone) 
   return true;
 }
 
+// The checksum that closes every chunk.
+constexpr std::uint64_t kChunkCrcBytes = 4;
+
+// After the last row: the rest of the file up to IEND, so that the checksums of the last image
+// data chunk, of the chunks after it and of IEND are checked as every earlier one is. libspng
+// stops reading at the last row's data, just before that chunk's checksum. A file that ends
+// after the image data's last checksum lacks only what follows the pixels, and its picture
+// stands, as libpng-based readers and browsers show it.
+void ReadChunksAfterRows(Opened& png) {
+  const bool imageDataWhole = png.stream.reader.BytesLeft() >= kChunkCrcBytes;
+  const int code = spng_decode_chunks(png.ctx.get());
+  if (code == SPNG_IO_EOF && imageDataWhole) return;
+  Check(png.stream, code);
+}
+
 [[noreturn]] void FailPaletteIndex() {
   throw gfx::GraphicsError(std::string("PNG image is not valid: ") + spng_strerror(SPNG_EPLTE_IDX));
 }
@@ -212,11 +227,13 @@ gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
     RowsHere rows(format, png.ihdr.width,
                   [&picture](std::uint32_t y) { return picture.Row(static_cast<int>(y)); });
     DecodeRows(png, format.rowBytes, rows, always);
+    ReadChunksAfterRows(png);
     return picture;
   }
   PngRowThread rows(format.converter, picture, format.rowBytes);
   try {
     DecodeRows(png, format.rowBytes, rows, always);
+    ReadChunksAfterRows(png);
   } catch (...) {
     // A row handed over before the failing one may hold the first error.
     if (!rows.Finish()) FailPaletteIndex();
@@ -269,6 +286,7 @@ gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const Load
     return !stop.stop_requested();
   });
   if (!complete) return {};
+  ReadChunksAfterRows(*png);
   return reduction.Take();
 }
 

@@ -2,9 +2,11 @@
 //
 // libspng hands out each row in the file's own sample format and our PngRowConverter applies
 // the formulas; interlaced pictures are deinterlaced into their rows pass by pass, so no
-// decode needs more than the bitmap and a few rows. Errors: "Stream read error" when the file
-// ends early, "PNG image is not valid: <libspng's reason>" for a damaged or unsupported file,
-// and the pixel-limit and memory errors of AllocatePicture.
+// decode needs more than the bitmap and a few rows. Every chunk's checksum is checked up to
+// IEND. Errors: "Stream read error" when the file ends before its image data does (the last
+// IDAT chunk's checksum included; a file that lacks only what follows, IEND, opens), "PNG image
+// is not valid: <libspng's reason>" for a damaged or unsupported file, and the pixel-limit and
+// memory errors of AllocatePicture.
 #pragma once
 
 #include <cstdint>

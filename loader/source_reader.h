@@ -22,6 +22,8 @@ class SourceReader {
   std::span<const std::uint8_t> Next(std::size_t max);
   // Copies the next `count` bytes to `into`; returns false when the source ends first.
   bool ReadExactly(std::uint8_t* into, std::size_t count);
+  // How many bytes the source holds beyond those handed out.
+  std::uint64_t BytesLeft() const { return source_.Size() - offset_; }
 
  private:
   gfx::bmp::Source& source_;

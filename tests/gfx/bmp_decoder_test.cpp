@@ -149,7 +149,8 @@ TEST(BmpDecoderTest, FileOfLengthZeroIsTheEmptyPicture) {
 
 // Nothing but a regular file is read: a FIFO with no writer, an endless device or a folder
 // fails at once (a blocking open or read would hang this test), and a /proc file that claims
-// length 0 while it streams is read no further than that length.
+// length 0 while it streams is read no further than that length: it is not the empty file it
+// claims to be, and no header fits in its length.
 TEST(BmpDecoderTest, OnlyRegularFilesAreReadAndNeverPastTheirLengthAtOpening) {
   testsupport::TemporaryFolder folder;
   const std::string fifo = folder.File("pipe.bmp");
@@ -165,10 +166,12 @@ TEST(BmpDecoderTest, OnlyRegularFilesAreReadAndNeverPastTheirLengthAtOpening) {
                                     std::string("/dev/urandom"), folder.Path().string()}) {
       EXPECT_EQ(ErrorOf([&] { (void)read(path); }), "Cannot open file " + path);
     }
-    // Where the kernel lets us open it at all, it reads as the empty file it claims to be.
-    gfx::Bitmap kmsg(1, 1, gfx::clWhite);
-    const std::string kmsgError = ErrorOf([&] { kmsg = read("/proc/kmsg"); });
-    EXPECT_TRUE(kmsgError == "Cannot open file /proc/kmsg" || kmsg.Empty()) << kmsgError;
+    for (const char* path : {"/proc/self/status", "/proc/self/mem"}) {
+      EXPECT_EQ(ErrorOf([&] { (void)read(path); }), kReadError) << path;
+    }
+    // Where the kernel lets us open it at all, its first byte is read without waiting for one.
+    const std::string kmsgError = ErrorOf([&] { (void)read("/proc/kmsg"); });
+    EXPECT_TRUE(kmsgError == "Cannot open file /proc/kmsg" || kmsgError == kReadError) << kmsgError;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "loader/exif_orientation.h"
 #include "loader/jpeg_decoder.h"
@@ -152,29 +153,131 @@ TEST(JpegDecoder, FileCutShortIsAReadErrorButAMissingEndMarkerIsNot) {
   }
 }
 
-std::size_t LastScanStart(const Bytes& file) {
-  for (std::size_t i = file.size() - 2; i > 0; --i) {
-    if (file[i] == 0xFF && file[i + 1] == 0xDA) return i;
+// Where the first marker of `code` from `from` on starts, or the file's size.
+std::size_t MarkerAt(const Bytes& file, std::uint8_t code, std::size_t from = 2) {
+  for (std::size_t i = from; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == code) return i;
   }
-  return 0;
+  return file.size();
+}
+
+// A picture of noise, so that every row costs the compressed data many bytes.
+gfx::Bitmap NoisePicture(int width, int height) {
+  gfx::Bitmap picture(width, height, gfx::clWhite);
+  std::uint32_t state = 12345;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      state = state * 1103515245u + 12345u;
+      picture.SetPixel(x, y,
+                       gfx::MakeColour(state >> 24, (state >> 16) & 0xFF, (state >> 8) & 0xFF));
+    }
+  }
+  return picture;
+}
+
+// Loads `file` into pixels the test owns, each first set to a colour no decoded pixel has
+// (its top byte set), and says how many rows from the top the decoder wrote before it ended.
+struct WrittenRows {
+  std::string error;
+  int rows = 0;
+};
+WrittenRows LoadIntoMarkedPixels(const Bytes& file, int width, int height) {
+  constexpr gfx::Colour kNotWritten = 0xFF000000u;
+  std::vector<gfx::Colour> pixels(static_cast<std::size_t>(width) * height, kNotWritten);
+  loader::LoadLimits limits;
+  limits.takeSpare = [&pixels](int w, int h) {
+    return gfx::Bitmap::Adopt(w, h, pixels.data(), [](gfx::Colour*, std::size_t) {});
+  };
+  WrittenRows result{LoadError(file, limits)};
+  while (result.rows < height &&
+         pixels[static_cast<std::size_t>(result.rows) * width] != kNotWritten) {
+    ++result.rows;
+  }
+  for (std::size_t i = static_cast<std::size_t>(result.rows) * width; i < pixels.size(); ++i) {
+    if (pixels[i] != kNotWritten) {
+      ADD_FAILURE() << "a pixel below the rows written from the top, at " << i;
+      break;
+    }
+  }
+  return result;
+}
+
+// As soon as the compressed data runs out, at the end of the file or at the end-of-image marker,
+// the decoding stops: the rows libjpeg would make up are never written, so a tiny file that
+// declares a huge picture costs nothing of it. A baseline file that lacks only its end marker
+// still opens whole (FileCutShortIsAReadErrorButAMissingEndMarkerIsNot).
+TEST(JpegDecoder, DataThatEndsBeforeTheLastRowStopsTheDecodingThere) {
+  constexpr int kWidth = 64, kHeight = 1024;
+  // libjpeg decodes at most one row of MCUs (16 rows) of real data before it meets the end.
+  constexpr int kRowsOfOneMcuRow = 16;
+  const gfx::Bitmap noise = NoisePicture(kWidth, kHeight);
+  JpegLayout grey, progressive, arithmetic;
+  grey.colour = JpegColour::kGrey;
+  progressive.progressive = true;
+  arithmetic.arithmetic = true;
+  const Bytes end = {0xFF, 0xD9};
+  struct Case {
+    const char* what;
+    JpegLayout layout;
+    bool endMarker;  // the cut file ends with an end-of-image marker
+  };
+  const Case cases[] = {
+      {"grey", grey, false},
+      {"grey, end marker", grey, true},
+      {"4:2:0", JpegLayout{}, false},
+      {"4:2:0, end marker", JpegLayout{}, true},
+      {"progressive", progressive, false},
+      {"progressive, end marker", progressive, true},
+      {"arithmetic", arithmetic, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = testsupport::EncodeJpeg(noise, c.layout);
+    const std::size_t scan = MarkerAt(file, 0xDA);
+    ASSERT_LT(scan + 4, file.size());
+    const std::size_t data = scan + 2 + ((file[scan + 2] << 8) | file[scan + 3]);
+    Bytes cut(file.begin(), file.begin() + static_cast<long>(data + 64));
+    if (c.endMarker) cut.insert(cut.end(), end.begin(), end.end());
+    const WrittenRows written = LoadIntoMarkedPixels(cut, kWidth, kHeight);
+    EXPECT_EQ(written.error, "Stream read error");
+    EXPECT_LE(written.rows, kRowsOfOneMcuRow);
+  }
+
+  // The header of a 64 x 16 picture made to declare 4096 rows, with its end marker and without.
+  Bytes tall = testsupport::EncodeJpeg(NoisePicture(kWidth, 16), grey);
+  const std::size_t frame = MarkerAt(tall, 0xC0);
+  ASSERT_LT(frame + 7, tall.size());
+  tall[frame + 5] = 4096 >> 8;
+  tall[frame + 6] = 4096 & 0xFF;
+  for (const bool endMarker : {true, false}) {
+    const Bytes file(tall.begin(), tall.end() - (endMarker ? 0 : 2));
+    const WrittenRows written = LoadIntoMarkedPixels(file, kWidth, 4096);
+    EXPECT_EQ(written.error, "Stream read error") << endMarker;
+    EXPECT_EQ(written.rows, 16) << endMarker;
+  }
 }
 
 TEST(JpegDecoder, ProgressiveFileOfTooManyScansIsRefused) {
   JpegLayout layout;
   layout.progressive = true;
   const Bytes file = testsupport::EncodeJpeg(testsupport::JpegSamples()[0].picture, layout);
-  // Repeating the last refinement scan is a bogus progression, which libjpeg only warns about.
-  const std::size_t last = LastScanStart(file);
-  const Bytes scan(file.begin() + static_cast<long>(last), file.end() - 2);
+  // Repeating the first scan (the DC coefficients' first pass) is a bogus progression, which
+  // libjpeg only warns about. Each copy reads its data alike, so none runs short of data (a
+  // repeated refinement pass would, and at the end marker that is a file cut short).
+  const std::size_t first = MarkerAt(file, 0xDA);
+  const std::size_t second = MarkerAt(file, 0xDA, first + 2);
+  ASSERT_LT(second, file.size());
+  const Bytes scan(file.begin() + static_cast<long>(first),
+                   file.begin() + static_cast<long>(second));
   const auto repeated = [&](int times) {
-    Bytes out(file.begin(), file.begin() + static_cast<long>(last));
+    Bytes out(file.begin(), file.begin() + static_cast<long>(first));
     for (int i = 0; i < times; ++i) out.insert(out.end(), scan.begin(), scan.end());
-    out.insert(out.end(), {0xFF, 0xD9});
+    out.insert(out.end(), file.begin() + static_cast<long>(second), file.end());
     return out;
   };
-  const int scansBefore = 9;  // jpeg_simple_progression's script for YCbCr has 10 scans
-  EXPECT_EQ(LoadError(repeated(loader::kMaxJpegScans - scansBefore)), "loaded");
-  EXPECT_EQ(LoadError(repeated(loader::kMaxJpegScans - scansBefore + 1)),
+  const int scansAfter = 9;  // jpeg_simple_progression's script for YCbCr has 10 scans
+  EXPECT_EQ(LoadError(repeated(loader::kMaxJpegScans - scansAfter)), "loaded");
+  EXPECT_EQ(LoadError(repeated(loader::kMaxJpegScans - scansAfter + 1)),
             kNotValidPrefix + "more than 1000 scans");
 }
 
@@ -186,6 +289,12 @@ TEST(JpegDecoder, ExtraneousBytesAreIgnoredAndDamageReportsLibjpegsReason) {
   const std::size_t afterApp0 = 4 + ((junk[4] << 8) | junk[5]);
   junk.insert(junk.begin() + static_cast<long>(afterApp0), {0x12, 0x34, 0x56});
   EXPECT_TRUE(loadertest::SamePixels(LoadBytes(junk), whole));
+  // A stray byte right after the start-of-image marker: still known as a JPEG file.
+  Bytes stray = sample.file;
+  stray.insert(stray.begin() + 2, 0x00);
+  gfx::bmp::MemorySource straySource(stray);
+  EXPECT_EQ(loader::KindOfFile(straySource, true), loader::FileKind::kJpeg);
+  EXPECT_TRUE(loadertest::SamePixels(LoadBytes(stray), whole));
 
   Bytes lossless = sample.file;
   for (std::size_t i = 2; i + 1 < lossless.size(); ++i) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "gfx/bmp_decoder.h"
+#include "gfx/bmp_source.h"
 #include "gfx/copy_on_write_bitmap.h"
 #include "loader/picture_allocation.h"
 #include "loader/picture_loader.h"
@@ -51,6 +54,31 @@ TEST(PictureLoader, ContentThatNoDecoderTakesOrThatIsTooShort) {
 }
 
 TEST(PictureLoader, EmptyFileIsTheEmptyPicture) { EXPECT_TRUE(LoadBytes(Bytes{}).Empty()); }
+
+// A file that reports a length of 0 is the empty picture only when it holds no byte: a /proc
+// file gives text (no picture) or a read error, never the empty picture.
+TEST(PictureLoader, AFileOfLengthZeroIsEmptyOnlyWhenItHoldsNoByte) {
+  const testsupport::TemporaryFolder temporary;
+  const std::string empty = (temporary.Path() / "empty.png").string();
+  testsupport::WriteFileBytes(empty, {});
+  loadertest::NoPageChooser chooser;
+  const std::optional<gfx::Bitmap> loaded = loader::LoadPicture(empty, chooser);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(loaded->Empty());
+
+  struct Case {
+    const char* path;
+    std::string error;
+  };
+  const Case cases[] = {{"/proc/self/status", kNotValid}, {"/proc/self/mem", kReadError}};
+  for (const Case& c : cases) {
+    gfx::bmp::FileSource source(c.path);
+    ASSERT_EQ(source.Size(), 0u) << c.path;
+    EXPECT_EQ(testsupport::ErrorOf([&] { loader::LoadPicture(c.path, chooser); }), c.error)
+        << c.path;
+    EXPECT_EQ(testsupport::ErrorOf([&] { gfx::LoadBmpFile(c.path); }), kReadError) << c.path;
+  }
+}
 
 TEST(PictureLoader, BmpSamplesLoadThroughTheGraphicsDecoder) {
   for (const testsupport::BmpSample& s : testsupport::BmpSamples()) {

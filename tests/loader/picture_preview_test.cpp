@@ -192,6 +192,16 @@ TEST_F(PicturePreviewTest, PreviewsKeepTheShapeAndNeverEnlarge) {
   }
 }
 
+// The preview knows a JPEG file by its start-of-image marker alone, as the loader does.
+TEST_F(PicturePreviewTest, AJpegWithAStrayByteAfterItsStartMarkerHasItsPreview) {
+  const gfx::Bitmap small(40, 30, 0x123456u);
+  Bytes stray = Jpeg(small, 1);
+  stray.insert(stray.begin() + 2, 0x00);
+  const gfx::Bitmap plain = LoadPicturePreview(Write("plain.jpg", Jpeg(small, 1)), kBox, {});
+  ASSERT_FALSE(plain.Empty());
+  EXPECT_EQ(LoadPicturePreview(Write("stray.jpg", stray), kBox, {}), plain);
+}
+
 TEST_F(PicturePreviewTest, AnInterlacedPngBeyondTheWholeDecodeLimitHasNoPreview) {
   const std::string path = Write("interlaced.png", Png(LinesPage(), true));
   PreviewLimits limits;

@@ -3,12 +3,16 @@
 // the errors of damaged files and of the limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "loader/picture_allocation.h"
 #include "loader/pixel_formulas.h"
+#include "loader/png_decoder.h"
 #include "tests/loader/loader_test_support.h"
+#include "tests/support/bmp_samples.h"
 #include "tests/support/png_writer.h"
 
 namespace {
@@ -36,6 +40,62 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t n) {
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// A chunk of a PNG file: its type and data; its length and checksum follow from them.
+struct Chunk {
+  std::string type;
+  Bytes data;
+  bool Critical() const { return (type[0] & 0x20) == 0; }
+};
+
+constexpr std::size_t kSignatureBytes = 8;
+constexpr std::size_t kChunkFrameBytes = 12;  // length, type and checksum
+
+std::vector<Chunk> ChunksOf(const Bytes& file) {
+  std::vector<Chunk> chunks;
+  for (std::size_t at = kSignatureBytes; at + kChunkFrameBytes <= file.size();) {
+    const std::size_t length =
+        (std::size_t{file[at]} << 24) | (file[at + 1] << 16) | (file[at + 2] << 8) | file[at + 3];
+    const auto data = file.begin() + static_cast<long>(at + 8);
+    chunks.push_back({std::string(file.begin() + static_cast<long>(at + 4), data),
+                      Bytes(data, data + static_cast<long>(length))});
+    at += kChunkFrameBytes + length;
+  }
+  return chunks;
+}
+
+// The PNG file of `chunks`, each with its right checksum.
+Bytes FileOf(const std::vector<Chunk>& chunks) {
+  Bytes file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  for (const Chunk& c : chunks) {
+    const std::size_t at = file.size();
+    file.resize(at + 4);
+    Put32(file, at, static_cast<std::uint32_t>(c.data.size()));
+    file.insert(file.end(), c.type.begin(), c.type.end());
+    file.insert(file.end(), c.data.begin(), c.data.end());
+    file.resize(file.size() + 4);
+    Put32(file, file.size() - 4, Crc32(file.data() + at + 4, 4 + c.data.size()));
+  }
+  return file;
+}
+
+// The chunks with the image data split into `pieces` IDAT chunks.
+std::vector<Chunk> WithIdatSplit(const std::vector<Chunk>& chunks, std::size_t pieces) {
+  std::vector<Chunk> out;
+  for (const Chunk& c : chunks) {
+    if (c.type != "IDAT") {
+      out.push_back(c);
+      continue;
+    }
+    const std::size_t step = (c.data.size() + pieces - 1) / pieces;
+    for (std::size_t from = 0; from < c.data.size(); from += step) {
+      const auto first = c.data.begin() + static_cast<long>(from);
+      out.push_back(
+          {"IDAT", Bytes(first, first + static_cast<long>(std::min(step, c.data.size() - from)))});
+    }
+  }
+  return out;
 }
 
 // The file with IHDR's width and height replaced and its CRC made right again.
@@ -140,6 +200,67 @@ TEST(PngDecoder, DamagedFilesAndPaletteIndicesBeyondThePalette) {
   EXPECT_TRUE(IsPngLoadError(LoadError(badData))) << LoadError(badData);
 }
 
+// A wrong checksum on any critical chunk fails the load and the preview, the last image data
+// chunk and IEND included; one on an ancillary chunk only drops that chunk, as before the
+// image data.
+TEST(PngDecoder, EveryChunksChecksumIsCheckedUpToIend) {
+  const PngPicture picture = testsupport::SamplePngPicture(7, 6, PngColour::kRgb, 8);
+  const std::vector<Chunk> plain = ChunksOf(testsupport::EncodePng(picture));
+  std::vector<Chunk> withText = WithIdatSplit(plain, 3);
+  withText.insert(withText.end() - 1, Chunk{"tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'}});
+  const gfx::Bitmap expected = testsupport::ExpectedPixels(picture);
+  for (const std::vector<Chunk>& chunks : {plain, withText}) {
+    const Bytes file = FileOf(chunks);
+    ASSERT_TRUE(loadertest::SamePixels(LoadBytes(file), expected));
+    std::size_t crcAt = kSignatureBytes;
+    for (const Chunk& c : chunks) {
+      crcAt += kChunkFrameBytes + c.data.size();
+      Bytes damaged = file;
+      damaged[crcAt - 1] ^= 0x01;
+      SCOPED_TRACE(c.type + " of " + std::to_string(chunks.size()) + " chunks");
+      if (!c.Critical()) {
+        EXPECT_TRUE(loadertest::SamePixels(LoadBytes(damaged), expected));
+        continue;
+      }
+      const std::string error = kNotValidPrefix + "invalid chunk checksum";
+      EXPECT_EQ(LoadError(damaged), error);
+      gfx::bmp::MemorySource source(damaged);
+      EXPECT_EQ(testsupport::ErrorOf([&] {
+                  loader::PngThumbnail(source, {4, 4}, {}, 1 << 20);
+                }),
+                error);
+    }
+  }
+}
+
+// Like libpng-based readers and browsers, the picture stands once every row and the checksum
+// of the last image data chunk are read: the file may lack what follows (IEND), or end inside
+// it, but not inside the image data or its checksum.
+TEST(PngDecoder, FileThatEndsAfterItsImageDataOpensWithoutIend) {
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+    PngPicture picture = testsupport::SamplePngPicture(9, 7, PngColour::kRgb, 8);
+    picture.interlaced = interlaced;
+    std::vector<Chunk> chunks = WithIdatSplit(ChunksOf(testsupport::EncodePng(picture)), 2);
+    ASSERT_EQ(chunks.back().type, "IEND");
+    const Chunk text{"tEXt", {'T', 'i', 't', 'l', 'e', 0, 'p', 'a', 'g', 'e'}};
+    chunks.insert(chunks.end() - 1, text);
+    const Bytes file = FileOf(chunks);
+    // The last IDAT chunk ends where the text chunk and IEND begin.
+    const std::size_t imageDataEnd =
+        file.size() - (kChunkFrameBytes + text.data.size()) - kChunkFrameBytes;
+    const gfx::Bitmap expected = testsupport::ExpectedPixels(picture);
+    for (std::size_t n = 1; n < file.size(); ++n) {
+      const std::span<const std::uint8_t> prefix(file.data(), n);
+      if (n >= imageDataEnd) {
+        EXPECT_TRUE(loadertest::SamePixels(LoadBytes(prefix), expected)) << n;
+      } else {
+        EXPECT_EQ(LoadError(prefix), "Stream read error") << n;
+      }
+    }
+  }
+}
+
 // Large pictures convert their rows on a second thread; small ones cannot show its faults.
 TEST(PngDecoder, LargePicturesKeepTheirPixelsAndTheirFirstError) {
   constexpr int kWidth = 2048, kHeight = 2050;
@@ -160,6 +281,13 @@ TEST(PngDecoder, LargePicturesKeepTheirPixelsAndTheirFirstError) {
   const std::string paletteError = kNotValidPrefix + "invalid palette (PLTE) index";
   EXPECT_EQ(LoadError(file), paletteError);
   EXPECT_EQ(LoadError(std::span(file.data(), file.size() - 60)), paletteError);
+
+  // The checksums after the last row are read on this path too.
+  const Bytes grey =
+      testsupport::EncodePng(testsupport::SamplePngPicture(kWidth, kHeight, PngColour::kGrey, 8));
+  Bytes badIend = grey;
+  badIend.back() ^= 0x01;
+  EXPECT_EQ(LoadError(badIend), kNotValidPrefix + "invalid chunk checksum");
 }
 
 TEST(PngDecoder, PixelLimitAndMemoryAreCheckedFromTheHeader) {

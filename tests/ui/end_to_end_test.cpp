@@ -335,8 +335,9 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
 
 void EndToEndTest::loadOfAPipeOrDeviceNeverWaits_data() {
   // A FIFO with no writer and an endless device are refused at once; /proc/kmsg claims length 0
-  // and then streams the kernel's log: it is read no further than the length it claims. A load
-  // that waited on any of them would hang this test.
+  // and then streams the kernel's log: only its first byte is read, without waiting for one, to
+  // find that it is not the empty file it claims to be. A load that waited on any of them would
+  // hang this test.
   QTest::addColumn<QString>("path");
   QTest::newRow("FIFO") << "fifo";
   QTest::newRow("/dev/zero") << "/dev/zero";
@@ -354,13 +355,17 @@ void EndToEndTest::loadOfAPipeOrDeviceNeverWaits() {
   const Snapshot before(f);
   ModalAnswerer answerer;
   LoadPicture(path, answerer);
-  if (path == QLatin1String("/proc/kmsg") && answerer.boxes.empty()) {
-    QVERIFY(Work().PictureLoaded);
-    QCOMPARE(Work().PicWidth, 0);  // the empty picture of a file of length 0
-    return;
-  }
   QCOMPARE(answerer.boxes.size(), std::size_t{1});
-  QCOMPARE(answerer.boxes[0].text, QStringLiteral("Cannot open file %1.").arg(path));
+  const QString cannotOpen = QStringLiteral("Cannot open file %1.").arg(path);
+  if (path == QLatin1String("/proc/kmsg")) {
+    // Opened where the kernel lets us: a byte of the log, or none yet (the read does not wait).
+    const QString& text = answerer.boxes[0].text;
+    QVERIFY2(text == cannotOpen || text == QLatin1String("Bitmap image is not valid.") ||
+                 text == QLatin1String("Stream read error."),
+             qPrintable(text));
+  } else {
+    QCOMPARE(answerer.boxes[0].text, cannotOpen);
+  }
   QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
   ExpectUnchanged(f, before);
 }

@@ -203,6 +203,31 @@ class LoadedPictureTest : public LoadedWorkspaceTest {
     ws.DisplayCanvas().LineTo(7, 7);  // an overlay on the view
   }
 
+  // Loads `path`, expects the load to fail with `expected`, and the workspace, both views and
+  // the picture in use to be as they were.
+  void ExpectFailedLoadChangesNothing(const std::string& path, const std::string& expected) {
+    const WorkspaceSnapshot before(ws);
+    const int replaced = port.pictureViewReplaced;
+    const int frameChanges = port.pointerFrameChanges;
+    port.image1Client = {100, 100};
+
+    try {
+      LoadFile(path);
+      FAIL() << "the load did not fail";
+    } catch (const gfx::GraphicsError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+
+    before.ExpectUnchanged();
+    EXPECT_EQ(port.pictureViewReplaced, replaced);
+    EXPECT_EQ(port.pointerFrameChanges, frameChanges);
+    EXPECT_EQ(port.openedFiles.size(), 1u);  // only the picture loaded before
+
+    // The previous picture is still in use: the pointer frame magnifies it.
+    PlacePointer(5, 1);
+    EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture_, 5, 1, 4)));
+  }
+
   const gfx::Bitmap picture_ = PatternPicture(8, 8);
 };
 
@@ -253,27 +278,18 @@ TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
   const FailedLoadCase& c = GetParam();
   const std::string path = c.writeFile ? PathOf("bad.bmp") : PathOf("no-such-folder/bad.bmp");
   if (c.writeFile) testsupport::WriteFileBytes(path, c.bytes);
-  const std::string expected = *c.message ? c.message : "Cannot open file " + path;
-  const WorkspaceSnapshot before(ws);
-  const int replaced = port.pictureViewReplaced;
-  const int frameChanges = port.pointerFrameChanges;
-  port.image1Client = {100, 100};
+  ExpectFailedLoadChangesNothing(path, *c.message ? c.message : "Cannot open file " + path);
+}
 
-  try {
-    LoadFile(path);
-    FAIL() << "the load did not fail";
-  } catch (const gfx::GraphicsError& e) {
-    EXPECT_EQ(std::string(e.what()), expected);
-  }
-
-  before.ExpectUnchanged();
-  EXPECT_EQ(port.pictureViewReplaced, replaced);
-  EXPECT_EQ(port.pointerFrameChanges, frameChanges);
-  EXPECT_EQ(port.openedFiles.size(), 1u);  // only the picture loaded before
-
-  // The previous picture is still in use: the pointer frame magnifies it.
-  PlacePointer(5, 1);
-  EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture_, 5, 1, 4)));
+// Files that report a length of 0 and are not empty: their text, or a read that fails. The
+// picture, its borders and its scan stay.
+TEST_F(LoadedPictureTest, AProcFileThatReportsLengthZeroChangesNothing) {
+  ws.TopDefined = ws.BottomDefined = true;
+  ws.NoColors = false;
+  ws.Scan1Click();
+  ASSERT_TRUE(ws.ScannedSinceLoad);
+  ExpectFailedLoadChangesNothing("/proc/self/status", "Bitmap image is not valid");
+  ExpectFailedLoadChangesNothing("/proc/self/mem", "Stream read error");
 }
 
 std::vector<std::uint8_t> WithoutSignature() {
