@@ -120,7 +120,8 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
                          RenderOptions options)
     : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
-  state_->password = password;
+  // Sent as it counts: a password of any length is then only right or wrong.
+  state_->password = PasswordThatCounts(password);
   // Not blocking on a FIFO or device: only a regular file can be a document.
   state_->documentFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat info {};
@@ -132,7 +133,8 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
   constexpr std::size_t kThumbnailBytes = kMaxThumbnailSide * kMaxThumbnailSide * 4;
   std::unique_ptr<HelperProcess> helper = state_->Start(kThumbnailBytes, -1);
   try {
-    state_->pages = OpenExchange(*helper, password, Clock::now() + state_->options.exchangeLimit);
+    state_->pages =
+        OpenExchange(*helper, state_->password, Clock::now() + state_->options.exchangeLimit);
   } catch (const ChannelError& error) {
     Fail(*helper, error, state_->options.exchangeLimit);
   }

@@ -63,7 +63,8 @@ WaitOutcome WaitWithoutDialog(int fd, std::chrono::steady_clock::time_point dead
 
 class PdfDocument {
  public:
-  // Opens `path` with `password` (empty for none). Throws PdfError ("Cannot open file %s",
+  // Opens `path` with `password` (empty for none; only its first kPasswordBytesThatCount bytes
+  // count, and only those are sent). Throws PdfError ("Cannot open file %s",
   // "PDF document is not valid: ...", "PDF page could not be rendered: ...") or
   // PasswordRequired.
   PdfDocument(const std::string& path, const std::string& password, RenderOptions options);

@@ -297,6 +297,26 @@ TEST_F(PdfDocumentTest, AnEncryptedDocumentAsksUntilThePasswordIsRight) {
   }
 }
 
+// AES-256 counts a password by its first 127 bytes: longer wrong ones ask again like short
+// ones, and the right 127 bytes open the document whatever follows them.
+TEST_F(PdfDocumentTest, OnlyTheFirst127BytesOfAPasswordCount) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string right;
+  for (std::size_t i = 0; i < 127; ++i) right += letters[i * 7 % letters.size()];
+  const std::string locked =
+      Qpdf(Curve(), "--encrypt '" + right + "' owner-secret 256 --", "long-password.pdf");
+  for (std::size_t length : {127u, 128u, 300u, 1024u, 4096u}) {
+    EXPECT_THROW(PdfDocument(locked, std::string(length, 'w'), Options()), PasswordRequired)
+        << length;
+  }
+  EXPECT_THROW(PdfDocument(locked, right.substr(0, 126), Options()), PasswordRequired);
+  for (const std::string& extra : {std::string(), std::string("x"), std::string(1000, 'x')}) {
+    PdfDocument document(locked, right + extra, Options());
+    ASSERT_EQ(document.Pages().size(), 1u) << extra.size();
+    ExpectCurveWhereDrawn(document.Render(0, 72), 72);
+  }
+}
+
 TEST_F(PdfDocumentTest, ThumbnailsFitTheirSquareAndShowThePage) {
   PdfDocument document(
       Write("two.pdf", {PdfPage{200, 100, {}, 0, kCurve}, PdfPage{100, 400, {}, 0, ""}}), "",
