@@ -11,15 +11,20 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stop_token>
 
 #include "ui/message_boxes.h"
 
 namespace ui {
 
 PageDialog::PageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pages,
-                       const Thumbnail& thumbnail)
-    : PageDialog(parent, new PageListModel(pages, thumbnail, QSize(kThumbnailSide, kThumbnailSide),
-                                           nullptr)) {}
+                       const FileThumbnail& thumbnail)
+    : PageDialog(parent, new PageListModel(
+                             pages,
+                             [thumbnail](int page, gfx::Size maxSize, std::stop_token) {
+                               return thumbnail(page, maxSize);
+                             },
+                             QSize(kThumbnailSide, kThumbnailSide), nullptr)) {}
 
 PageDialog::PageDialog(QWidget* parent, int pageCount, const PageSize& size,
                        const Thumbnail& thumbnail)
@@ -110,13 +115,18 @@ void PageDialog::accept() {
   if (load_->isEnabled()) QDialog::accept();
 }
 
+void PageDialog::done(int result) {
+  model_->StopThumbnails();
+  QDialog::done(result);
+}
+
 bool PageDialog::RowOnScreen(int row) const {
   return list_->isVisible() &&
          list_->visualRect(model_->index(row)).intersects(list_->viewport()->rect());
 }
 
 std::optional<int> RunPageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pages,
-                                 const PageDialog::Thumbnail& thumbnail) {
+                                 const PageDialog::FileThumbnail& thumbnail) {
   PageDialog dialog(parent, pages, thumbnail);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.SelectedPage();

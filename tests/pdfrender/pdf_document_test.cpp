@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/colour.h"
@@ -400,6 +402,29 @@ TEST_F(PdfDocumentTest, AFailedThumbnailGivesNoneAndNoMoreAreAsked) {
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
   }
+}
+
+// A stop ends a thumbnail at once, whenever it comes (the helper working on it is killed), and
+// the next thumbnail starts a helper of its own: a page 1 that never finishes keeps no other page
+// from its thumbnail.
+TEST_F(PdfDocumentTest, AStoppedThumbnailEndsItsHelperAndTheNextStartsAnother) {
+  RenderOptions options = Options({"--test-fault=hang@thumbnail1"});
+  options.exchangeLimit = std::chrono::hours(1);  // only the stop ends page 1's thumbnail
+  PdfDocument document(
+      Write("two.pdf", {PdfPage{200, 100, {}, 0, kCurve}, PdfPage{200, 100, {}, 0, kCurve}}), "",
+      options);
+  for (int round = 0; round < 3; ++round) {
+    std::stop_source stop;
+    std::jthread thumbnail(
+        [&] { EXPECT_TRUE(document.Thumbnail(0, 64, stop.get_token()).Empty()); });
+    stop.request_stop();
+    thumbnail.join();
+    const gfx::Bitmap second = document.Thumbnail(1, 64);
+    EXPECT_EQ(second.Dimensions(), (gfx::Size{64, 32})) << round;
+  }
+  // Ended once the dialog is closed; a later thumbnail starts another helper.
+  document.EndThumbnails();
+  EXPECT_EQ(document.Thumbnail(1, 32).Width(), 32);
 }
 
 TEST_F(PdfDocumentTest, CancellingARenderEndsIt) {
