@@ -49,6 +49,7 @@ PageDialog::PageDialog(QWidget* parent, PageListModel* model)
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSpacing(2);
   model_->SetRowShown([this](int row) { return RowOnScreen(row); });
+  model_->SetPixelRatio([this] { return list_->devicePixelRatioF(); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) emit PageSelected(current.row());

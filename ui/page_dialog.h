@@ -1,8 +1,8 @@
 // The page dialog: asks which page of a multi-page picture file or document to load.
 //
 // It lists every page with its number, its pixel size and a thumbnail made only for the rows on
-// screen, off the window thread (PageListModel); closing the dialog stops the thumbnail being
-// made. Page 1 is selected when it opens; Enter (or a double
+// screen, off the window thread, at the list's device pixel ratio (PageListModel); closing the
+// dialog stops the thumbnail being made. Page 1 is selected when it opens; Enter (or a double
 // click) loads the selected page and Esc cancels. Callers with more to ask (a document rendered at
 // a chosen resolution) add their own rows to Options(), follow the selection through
 // PageSelected(), change the listed sizes with Pages()->SetPageSize() and refuse a choice the

@@ -2,6 +2,7 @@
 #include "ui/page_list_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "ui/control_colours.h"
@@ -16,6 +17,7 @@ PageListModel::PageListModel(int pageCount, PageSize size, Thumbnail thumbnail, 
       thumbnail_(std::move(thumbnail)),
       thumbnailSize_(thumbnailSize),
       rowShown_([](int) { return true; }),
+      pixelRatio_([] { return 1.0; }),
       placeholder_(thumbnailSize),
       texts_(static_cast<std::size_t>(pageCount_)),
       states_(static_cast<std::size_t>(pageCount_), State::kNone),
@@ -107,7 +109,11 @@ void PageListModel::MakeNext() {
     }
     states_[at] = State::kMaking;
     making_ = row;
-    thread_->Make(row, {thumbnailSize_.width(), thumbnailSize_.height()}, bound_);
+    makingRatio_ = pixelRatio_();
+    const auto device = [this](int side) {
+      return std::max(1, static_cast<int>(std::lround(side * makingRatio_)));
+    };
+    thread_->Make(row, {device(thumbnailSize_.width()), device(thumbnailSize_.height())}, bound_);
     return;
   }
 }
@@ -117,7 +123,11 @@ void PageListModel::Made(std::uint64_t generation, int row, const gfx::Bitmap& p
   making_.reset();
   const auto at = static_cast<std::size_t>(row);
   states_[at] = State::kMade;
-  if (!picture.Empty()) made_[at] = QPixmap::fromImage(ToQImage(picture));
+  if (!picture.Empty()) {
+    QPixmap pixmap = QPixmap::fromImage(ToQImage(picture));
+    pixmap.setDevicePixelRatio(makingRatio_);
+    made_[at] = std::move(pixmap);
+  }
   const QModelIndex changed = index(row);
   emit dataChanged(changed, changed, {Qt::DecorationRole});
   MakeNext();

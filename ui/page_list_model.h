@@ -6,7 +6,8 @@
 // The queued thumbnails are made one at a time on a thread of their own (ThumbnailThread), so the
 // dialog answers at once however long a page takes; a thumbnail not made within its bound (2 s)
 // stays blank, and a row no longer on screen when its turn comes (the user scrolled past) is
-// dropped from the queue. Each thumbnail is made at most once. A row's size is asked for only when
+// dropped from the queue. Each thumbnail is made at most once, at the device pixel ratio of the
+// view that shows it, so that it is sharp on a scaled screen. A row's size is asked for only when
 // a view shows the row, and kept until the sizes change; a document rendered at a chosen
 // resolution computes its sizes for the rows on screen only.
 #pragma once
@@ -42,7 +43,7 @@ class PageListModel : public QAbstractListModel {
   static constexpr std::chrono::milliseconds kThumbnailBound{2000};
 
   // `size` must stay callable for the model's life, and `thumbnail` until StopThumbnails() or the
-  // model's end; a thumbnail may be empty.
+  // model's end; a thumbnail may be empty. thumbnailSize is in logical pixels.
   PageListModel(int pageCount, PageSize size, Thumbnail thumbnail, QSize thumbnailSize,
                 QObject* parent);
   PageListModel(const std::vector<loader::PageInfo>& pages, Thumbnail thumbnail,
@@ -52,6 +53,8 @@ class PageListModel : public QAbstractListModel {
 
   // Whether a row is still on screen when its thumbnail's turn comes; all rows are by default.
   void SetRowShown(std::function<bool(int)> shown) { rowShown_ = std::move(shown); }
+  // The device pixel ratio thumbnails are made at from now on; 1 by default.
+  void SetPixelRatio(std::function<double()> ratio) { pixelRatio_ = std::move(ratio); }
   // How long a thumbnail may take before it is given up (tests shorten it).
   void SetThumbnailBound(std::chrono::milliseconds bound) { bound_ = bound; }
   // The pages' sizes come from `size` from now on (for instance at a new resolution); the rows
@@ -75,6 +78,7 @@ class PageListModel : public QAbstractListModel {
   Thumbnail thumbnail_;
   QSize thumbnailSize_;
   std::function<bool(int)> rowShown_;
+  std::function<double()> pixelRatio_;
   std::chrono::milliseconds bound_ = kThumbnailBound;
   QPixmap placeholder_;
   // Filled lazily from data(), which Qt declares const.
@@ -83,9 +87,10 @@ class PageListModel : public QAbstractListModel {
   mutable std::vector<QPixmap> made_;
   mutable std::deque<int> queue_;
   mutable QTimer timer_;
-  // The row whose thumbnail is being made. Each thread started has a number of its own, so that
-  // a thumbnail still on its way from a stopped one is dropped.
+  // The row whose thumbnail is being made and the ratio it is made at. Each thread started has a
+  // number of its own, so that a thumbnail still on its way from a stopped one is dropped.
   std::optional<int> making_;
+  double makingRatio_ = 1;
   std::uint64_t generation_ = 0;
   bool stopped_ = false;
   std::unique_ptr<ThumbnailThread> thread_;  // started with the first thumbnail

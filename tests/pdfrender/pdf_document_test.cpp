@@ -326,7 +326,9 @@ TEST_F(PdfDocumentTest, ThumbnailsFitTheirSquareAndShowThePage) {
   const gfx::Bitmap wide = document.Thumbnail(0, 128);
   EXPECT_EQ(wide.Dimensions(), (gfx::Size{128, 64}));
   EXPECT_TRUE(IsInk(wide.Pixel(64, static_cast<int>(64 * 20 / 100.0))));
-  EXPECT_EQ(document.Thumbnail(1, 1000).Dimensions(), (gfx::Size{64, 256}));
+  // Never larger than the bound, which has room for 256 pixels at the densest screens served.
+  EXPECT_EQ(document.Thumbnail(1, 4 * kMaxThumbnailSide).Dimensions(),
+            (gfx::Size{kMaxThumbnailSide / 4, kMaxThumbnailSide}));
   EXPECT_TRUE(document.Thumbnail(7, 64).Empty());
   EXPECT_EQ(document.Thumbnail(0, 32).Width(), 32);  // the helper is still there after a miss
 }
