@@ -48,6 +48,7 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
 
   PdfPageQuestion question;
   question.pageCount = static_cast<int>(document->Pages().size());
+  question.thumbnailBound = limits.pdfThumbnailBound;
   question.thumbnail = [&document](int page, gfx::Size maxSize, std::stop_token stop) {
     return document->Thumbnail(page, std::min(maxSize.width, maxSize.height), std::move(stop));
   };

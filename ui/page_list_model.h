@@ -40,8 +40,6 @@ class PageListModel : public QAbstractListModel {
   // The pixel size of 0-based page i.
   using PageSize = std::function<gfx::Size(int)>;
 
-  static constexpr std::chrono::milliseconds kThumbnailBound{2000};
-
   // `size` must stay callable for the model's life, and `thumbnail` until StopThumbnails() or the
   // model's end; a thumbnail may be empty. thumbnailSize is in logical pixels.
   PageListModel(int pageCount, PageSize size, Thumbnail thumbnail, QSize thumbnailSize,
@@ -55,8 +53,9 @@ class PageListModel : public QAbstractListModel {
   void SetRowShown(std::function<bool(int)> shown) { rowShown_ = std::move(shown); }
   // The device pixel ratio thumbnails are made at from now on; 1 by default.
   void SetPixelRatio(std::function<double()> ratio) { pixelRatio_ = std::move(ratio); }
-  // How long a thumbnail may take before it is given up (tests shorten it).
+  // How long a thumbnail may take before it is given up; loader::kThumbnailBound by default.
   void SetThumbnailBound(std::chrono::milliseconds bound) { bound_ = bound; }
+  std::chrono::milliseconds ThumbnailBound() const { return bound_; }
   // The pages' sizes come from `size` from now on (for instance at a new resolution); the rows
   // ask for them again. The thumbnails stay, since the pages themselves did not change.
   void SetPageSize(PageSize size);
@@ -79,7 +78,7 @@ class PageListModel : public QAbstractListModel {
   QSize thumbnailSize_;
   std::function<bool(int)> rowShown_;
   std::function<double()> pixelRatio_;
-  std::chrono::milliseconds bound_ = kThumbnailBound;
+  std::chrono::milliseconds bound_ = loader::kThumbnailBound;
   QPixmap placeholder_;
   // Filled lazily from data(), which Qt declares const.
   mutable std::vector<std::optional<QString>> texts_;

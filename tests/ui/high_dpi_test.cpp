@@ -213,6 +213,7 @@ void HighDpiTest::pageThumbnailsAreMadeAtDevicePixelsAndShownSharp() {
         asked.push_back(maxSize);
         return Stripes(maxSize);
       });
+  dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   const double ratio = dialog.List()->devicePixelRatioF();

@@ -152,6 +152,7 @@ class PageDialogTest : public QObject {
       return gfx::Bitmap(maxSize.width, maxSize.height / 2, static_cast<gfx::Colour>(page));
     };
     ui::PageDialog dialog(nullptr, ManyPages(300), thumbnail);
+    dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QListView* list = dialog.List();
@@ -245,7 +246,7 @@ class PageDialogTest : public QObject {
   }
   void aThumbnailNotMadeWithinItsBoundStaysBlank() {
     QFETCH(bool, heedsStop);
-    QCOMPARE(ui::PageListModel::kThumbnailBound, std::chrono::milliseconds(2000));
+    QCOMPARE(loader::kThumbnailBound, std::chrono::milliseconds(2000));
     constexpr auto kBound = std::chrono::milliseconds(20);
     NeverEndingPageOne neverEnding;
     Asked asked;
@@ -324,6 +325,7 @@ class PageDialogTest : public QObject {
         nullptr, question.pageCount,
         [&question](int page) { return question.pictureSize(page, loader::kStartPdfDpi).pixels; },
         question.thumbnail);
+    dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
     dialog.AddPageNumberField();
     const ui::PdfResolutionField field(dialog, question);
     dialog.show();
@@ -413,8 +415,11 @@ class PageDialogTest : public QObject {
 
   void enterConfirmsThePdfPageAndResolutionAndEscCancels() {
     Asked made;
-    const loader::PdfPageQuestion question = PdfQuestion(5, made);
-    WhenDialogOpens([](ui::PageDialog& dialog) {
+    loader::PdfPageQuestion question = PdfQuestion(5, made);
+    question.thumbnailBound = std::chrono::milliseconds(1234);
+    std::chrono::milliseconds bound{};
+    WhenDialogOpens([&bound](ui::PageDialog& dialog) {
+      bound = dialog.Pages()->ThumbnailBound();
       QTest::keyClick(dialog.List(), Qt::Key_Down);
       QTest::keyClick(dialog.List(), Qt::Key_Return);
     });
@@ -422,6 +427,7 @@ class PageDialogTest : public QObject {
     QVERIFY(choice.has_value());
     QCOMPARE(choice->page, 1);
     QCOMPARE(choice->dpi, loader::kStartPdfDpi);
+    QCOMPARE(bound, question.thumbnailBound);  // the question's bound is the dialog's
 
     WhenDialogOpens([](ui::PageDialog& dialog) {
       Child<QSpinBox>(dialog, "resolution").setValue(150);

@@ -126,6 +126,8 @@ class PdfWindowTest : public QObject {
     limits.pdf.renderLimit = limit;
     limits.pdf.exchangeLimit = std::max(limit, limits.pdf.exchangeLimit);
     limits.pdf.helperArguments = std::move(arguments);
+    // The page dialog's thumbnails come however slowly the helper starts.
+    limits.pdfThumbnailBound = std::chrono::minutes(10);
     limits.pixelLimit = pixelLimit;
     Work().SetLoadLimits(limits);
   }

@@ -86,8 +86,12 @@ TEST_F(PdfLoadingTest, LoadsTheChosenPageAtTheChosenResolution) {
 // Closing the page dialog ends the helper that made its thumbnails: the render's own helper
 // works alone, and none is left once the load is done, whether the page was chosen or not.
 TEST_F(PdfLoadingTest, TheThumbnailsHelperEndsAsThePageDialogCloses) {
+  loader::LoadLimits limits = limits_;
+  limits.pdfThumbnailBound = std::chrono::milliseconds(4321);
+  ws.SetLoadLimits(limits);
   std::vector<int> duringDialog, duringRender;
   port.whilePdfPageDialog = [&](const loader::PdfPageQuestion& question) {
+    EXPECT_EQ(question.thumbnailBound, std::chrono::milliseconds(4321));
     EXPECT_FALSE(question.thumbnail(0, {32, 32}, {}).Empty());
     duringDialog.push_back(testsupport::RunningChildProcesses());
   };
