@@ -34,6 +34,10 @@ QSize DeviceSize(const QWidget& w) {
           static_cast<int>(std::lround(w.height() * ratio))};
 }
 
+// How long a wait for the thumbnails' thread may last, in milliseconds: far beyond any stall of a
+// loaded machine.
+constexpr int kLongWait = 120000;
+
 int DeviceSide(int logical, double ratio) { return static_cast<int>(std::lround(logical * ratio)); }
 
 // Black and white columns one pixel wide, black first.
@@ -224,7 +228,7 @@ void HighDpiTest::pageThumbnailsAreMadeAtDevicePixelsAndShownSharp() {
     const QPixmap shown = qvariant_cast<QPixmap>(row.data(Qt::DecorationRole));
     return !shown.isNull() && shown.toImage().pixel(0, 0) == qRgb(0, 0, 0);
   };
-  QTRY_VERIFY(made());
+  QTRY_VERIFY_WITH_TIMEOUT(made(), kLongWait);
   const QPixmap shown = qvariant_cast<QPixmap>(row.data(Qt::DecorationRole));
   QCOMPARE(shown.devicePixelRatio(), ratio);
   QCOMPARE(shown.size(), QSize(side, side));

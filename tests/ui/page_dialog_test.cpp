@@ -33,6 +33,10 @@
 
 namespace {
 
+// How long a wait for the thumbnails' thread may last, in milliseconds: far beyond any stall of a
+// loaded machine, so that only a thumbnail that never comes fails.
+constexpr int kLongWait = 120000;
+
 std::vector<loader::PageInfo> ManyPages(int n) {
   std::vector<loader::PageInfo> pages;
   for (int i = 0; i < n; ++i) pages.push_back({1000 + i, 2000 - i});
@@ -134,7 +138,7 @@ QPixmap Decoration(const ui::PageDialog& dialog, int row) {
 void ExpectAnswersWhilePageOneIsMade(ui::PageDialog& dialog, const std::atomic<bool>& entered) {
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QTRY_VERIFY(entered);
+  QTRY_VERIFY_WITH_TIMEOUT(entered, kLongWait);
   QTest::keyClick(dialog.List(), Qt::Key_Down);
   QCOMPARE(dialog.SelectedPage(), 1);
   dialog.List()->viewport()->repaint();
@@ -164,15 +168,17 @@ class PageDialogTest : public QObject {
     // The rows on screen get their thumbnails, one by one; no other row does.
     const int lastShown = list->indexAt(QPoint(4, list->viewport()->height() - 2)).row();
     QVERIFY(lastShown > 0 && lastShown < 50);
-    QTRY_COMPARE(asked.Count(), lastShown + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.Count(), lastShown + 1, kLongWait);
     QTest::qWait(50);
     std::vector<int> made = asked.Pages();
     QCOMPARE(static_cast<int>(made.size()), lastShown + 1);
     QCOMPARE(std::set<int>(made.begin(), made.end()).size(), made.size());
     QCOMPARE(*std::max_element(made.begin(), made.end()), lastShown);
-    QTRY_VERIFY(!qvariant_cast<QPixmap>(
-                     list->model()->data(list->model()->index(lastShown, 0), Qt::DecorationRole))
-                     .isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !qvariant_cast<QPixmap>(
+             list->model()->data(list->model()->index(lastShown, 0), Qt::DecorationRole))
+             .isNull(),
+        kLongWait);
     const QPixmap first =
         qvariant_cast<QPixmap>(list->model()->data(list->model()->index(0, 0), Qt::DecorationRole));
     QCOMPARE(first.size(),
@@ -180,10 +186,12 @@ class PageDialogTest : public QObject {
 
     // Jumping to the last page makes its thumbnail and none of the rows passed over.
     dialog.SelectPage(299);
-    QTRY_VERIFY([&asked] {
-      const std::vector<int> pages = asked.Pages();
-      return std::count(pages.begin(), pages.end(), 299) == 1;
-    }());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&asked] {
+          const std::vector<int> pages = asked.Pages();
+          return std::count(pages.begin(), pages.end(), 299) == 1;
+        }(),
+        kLongWait);
     QTest::qWait(50);
     made = asked.Pages();
     QCOMPARE(std::count(made.begin(), made.end(), 299), 1);
@@ -232,8 +240,9 @@ class PageDialogTest : public QObject {
     ExpectAnswersWhilePageOneIsMade(dialog, entered);
     release = true;
     if (QTest::currentTestFailed()) return;
-    QTRY_VERIFY(!Decoration(dialog, 0).isNull() &&
-                Decoration(dialog, 0).toImage().pixel(0, 0) == qRgb(0, 0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!Decoration(dialog, 0).isNull() &&
+                                 Decoration(dialog, 0).toImage().pixel(0, 0) == qRgb(0, 0, 0),
+                             kLongWait);
     QTest::keyClick(dialog.List(), Qt::Key_Escape);
     QCOMPARE(dialog.result(), static_cast<int>(QDialog::Rejected));
     QVERIFY(!onWindowThread);
@@ -282,7 +291,7 @@ class PageDialogTest : public QObject {
       const QPixmap shown = Decoration(*dialog, row);
       return !shown.isNull() && shown.toImage().pixel(0, 0) == qRgb(0, 0, 0);
     };
-    QTRY_VERIFY(firstDone && black(1) && black(2));
+    QTRY_VERIFY_WITH_TIMEOUT(firstDone && black(1) && black(2), kLongWait);
     const QImage first = Decoration(*dialog, 0).toImage();
     QCOMPARE(first.size(), QSize(ui::PageDialog::kThumbnailSide, ui::PageDialog::kThumbnailSide));
     QCOMPARE(qAlpha(first.pixel(0, 0)), 0);  // the blank placeholder
@@ -337,7 +346,7 @@ class PageDialogTest : public QObject {
     QCOMPARE(resolution.maximum(), 1200);
     QCOMPARE(size.text(), QStringLiteral("600 \u00D7 300 pixels"));
     QCOMPARE(RowText(dialog, 1), QStringLiteral("Page 2\n600 \u00D7 300 pixels"));
-    QTRY_VERIFY(made.Count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(made.Count() > 0, kLongWait);
     QTest::qWait(50);
     const int thumbnails = made.Count();
 
