@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "gfx/bmp_errors.h"
 #include "loader/picture_allocation.h"
@@ -47,8 +48,9 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
 
   PdfPageQuestion question;
   question.pageCount = static_cast<int>(document->Pages().size());
-  question.thumbnail = [&document](int page, gfx::Size maxSize) {
-    return document->Thumbnail(page, std::min(maxSize.width, maxSize.height));
+  question.thumbnailBound = limits.pdfThumbnailBound;
+  question.thumbnail = [&document](int page, gfx::Size maxSize, std::stop_token stop) {
+    return document->Thumbnail(page, std::min(maxSize.width, maxSize.height), std::move(stop));
   };
   const auto pixelSize = [&document](int page, int dpi) {
     return document->PixelSize(page, dpi).value_or(gfx::Size{});
@@ -61,6 +63,8 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
     return size;
   };
   const std::optional<PdfPageChoice> choice = questions.ChoosePdfPage(question);
+  // The dialog is closed: its thumbnails' helper would only hold memory the render may need.
+  document->EndThumbnails();
   if (!choice) return std::nullopt;
   if (choice->page < 0 || choice->page >= question.pageCount || choice->dpi < kMinPdfDpi ||
       choice->dpi > kMaxPdfDpi) {

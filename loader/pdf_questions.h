@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -19,10 +20,17 @@ struct PdfPictureSize {
   std::string refusal;
 };
 
+// How long a page dialog's thumbnail may take; one not made by then stays blank.
+inline constexpr std::chrono::milliseconds kThumbnailBound{2000};
+
 struct PdfPageQuestion {
   int pageCount = 0;
-  // Page i's thumbnail within maxSize (made by the helper); empty when it cannot be had.
-  std::function<gfx::Bitmap(int page, gfx::Size maxSize)> thumbnail;
+  // Page i's thumbnail within maxSize (made by the helper); empty when it cannot be had or
+  // `stop` came first, which ends the helper's work at once. The dialog asks for it on a thread
+  // of its own, one at a time, while its own thread asks for the sizes.
+  std::function<gfx::Bitmap(int page, gfx::Size maxSize, std::stop_token stop)> thumbnail;
+  // How long each thumbnail may take before it is stopped.
+  std::chrono::milliseconds thumbnailBound = kThumbnailBound;
   // Page i's picture size at a resolution (0 x 0 when it has none), for listing every page.
   std::function<gfx::Size(int page, int dpi)> pixelSize;
   // The same with why it cannot be loaded, which asks the system for its free memory.

@@ -11,6 +11,7 @@
 // picture has been read, so a failure leaves the caller's state alone.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,6 +54,8 @@ struct LoadLimits {
   std::function<std::uint64_t()> availableMemory = SystemAvailableMemory;
   // Where the PDF render helper is and how long it may take; tests shorten and move them.
   pdfrender::RenderOptions pdf{};
+  // How long the PDF page dialog may take over each thumbnail (tests lengthen it).
+  std::chrono::milliseconds pdfThumbnailBound = kThumbnailBound;
   // The pixels of an earlier picture, kept for the decoder to write over: memory the process
   // has used before costs no page faults. Called with the new picture's size before the memory
   // check; gives a bitmap of exactly that size, or an empty one after releasing the pixels it

@@ -74,10 +74,13 @@ void Fault(const Arguments& arguments, Stage stage) {
   if (arguments.fault) arguments.fault->At(stage);
 }
 
-void SendThumbnail(const PopplerDocument& document, PayloadReader& request) {
+void SendThumbnail(const Arguments& arguments, const PopplerDocument& document,
+                   PayloadReader& request) {
   const std::uint32_t page = request.U32();
   const std::uint32_t maxSide = request.U32();
   request.Finish();
+  Fault(arguments, Stage::Thumbnail);
+  if (page == 0) Fault(arguments, Stage::PageOneThumbnail);
   if (page >= document.Pages().size() || maxSide == 0 ||
       maxSide > static_cast<std::uint32_t>(pdfrender::kMaxThumbnailSide)) {
     Reply(PayloadWriter(MessageType::RenderFailed).String("no such thumbnail").Take());
@@ -181,8 +184,7 @@ int Serve(const Arguments& arguments) {
     PayloadReader reader(request);
     switch (request.type) {
       case MessageType::Thumbnail:
-        Fault(arguments, Stage::Thumbnail);
-        SendThumbnail(document, reader);
+        SendThumbnail(arguments, document, reader);
         break;
       case MessageType::Render:
         Fault(arguments, Stage::Render);

@@ -50,8 +50,9 @@ std::string LastPopplerMessage() { return lastMessage; }
 std::variant<PopplerDocument, NeedsPassword, NotValid> PopplerDocument::Open(
     const char* data, int size, const std::string& password) {
   lastMessage.clear();
+  const std::string counted = pdfrender::PasswordThatCounts(password);
   std::unique_ptr<poppler::document> document(
-      poppler::document::load_from_raw_data(data, size, password, password));
+      poppler::document::load_from_raw_data(data, size, counted, counted));
   if (!document) {
     return NotValid{lastMessage.empty() ? "it cannot be read" : lastMessage};
   }

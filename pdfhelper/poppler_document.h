@@ -23,7 +23,8 @@ struct NotValid {
 
 class PopplerDocument {
  public:
-  // Opens the document mapped at [data, data + size), which must outlive this object.
+  // Opens the document mapped at [data, data + size), which must outlive this object, with the
+  // bytes of `password` that count (PasswordThatCounts).
   static std::variant<PopplerDocument, NeedsPassword, NotValid> Open(const char* data, int size,
                                                                      const std::string& password);
   ~PopplerDocument();

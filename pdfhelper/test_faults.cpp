@@ -34,6 +34,8 @@ std::optional<TestFault> TestFault::Parse(const std::string& value) {
     fault.stage_ = Stage::Open;
   } else if (stage == "thumbnail") {
     fault.stage_ = Stage::Thumbnail;
+  } else if (stage == "thumbnail1") {
+    fault.stage_ = Stage::PageOneThumbnail;
   } else if (stage == "render") {
     fault.stage_ = Stage::Render;
   } else {

@@ -1,7 +1,8 @@
 // Misbehaviour on demand, so that the window's tests can see each way a helper can fail.
 //
 // Switched on only by a --test-fault=<kind>@<stage> argument, which the window itself never
-// passes: kind is crash, hang, exit, allocate or oversize; stage is open, thumbnail or render.
+// passes: kind is crash, hang, exit, allocate or oversize; stage is open, thumbnail (every page's),
+// thumbnail1 (page 1's alone) or render.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,7 @@
 
 namespace pdfhelper {
 
-enum class Stage { Open, Thumbnail, Render };
+enum class Stage { Open, Thumbnail, PageOneThumbnail, Render };
 
 class TestFault {
  public:

@@ -22,6 +22,10 @@ gfx::Bitmap ReadThumbnail(const Message& message, int maxSide);
 // The reason of an Invalid or RenderFailed reply, made fit to show.
 std::string ReadReason(const Message& message);
 
+// The largest thumbnail's pixels, which a helper that makes thumbnails has room for.
+inline constexpr std::size_t kThumbnailBytes =
+    std::size_t{kMaxThumbnailSide} * kMaxThumbnailSide * 4;
+
 // The helper's arguments: its address-space limit, enough for poppler beside a document of
 // fileSize bytes and a picture of pictureBytes, then the test-only switches.
 std::vector<std::string> HelperArguments(std::size_t fileSize, std::size_t pictureBytes,

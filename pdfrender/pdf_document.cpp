@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <stop_token>
 #include <utility>
 
 #include "gfx/error.h"
@@ -96,7 +98,8 @@ struct PdfDocument::State {
   int documentFd = -1;
   std::size_t fileSize = 0;
   std::vector<PageSize> pages;
-  std::unique_ptr<HelperProcess> session;  // for thumbnails; null once it has failed
+  std::unique_ptr<HelperProcess> session;  // for thumbnails; null once ended
+  bool thumbnailsFailed = false;           // a helper failed: no more thumbnails are made
 
   ~State() {
     session.reset();
@@ -120,7 +123,8 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
                          RenderOptions options)
     : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
-  state_->password = password;
+  // Sent as it counts: a password of any length is then only right or wrong.
+  state_->password = PasswordThatCounts(password);
   // Not blocking on a FIFO or device: only a regular file can be a document.
   state_->documentFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat info {};
@@ -129,10 +133,10 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
   }
   state_->fileSize = static_cast<std::size_t>(info.st_size);
 
-  constexpr std::size_t kThumbnailBytes = kMaxThumbnailSide * kMaxThumbnailSide * 4;
   std::unique_ptr<HelperProcess> helper = state_->Start(kThumbnailBytes, -1);
   try {
-    state_->pages = OpenExchange(*helper, password, Clock::now() + state_->options.exchangeLimit);
+    state_->pages =
+        OpenExchange(*helper, state_->password, Clock::now() + state_->options.exchangeLimit);
   } catch (const ChannelError& error) {
     Fail(*helper, error, state_->options.exchangeLimit);
   }
@@ -153,12 +157,27 @@ std::optional<gfx::Size> PdfDocument::PixelSize(int page, int dpi) const {
   return gfx::Size{*width, *height};
 }
 
-gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide) {
-  if (!state_->session || maxSide <= 0) return {};
+gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide, std::stop_token stop) {
+  State& state = *state_;
+  if (state.thumbnailsFailed || maxSide <= 0 || stop.stop_requested()) return {};
   maxSide = std::min(maxSide, kMaxThumbnailSide);
-  HelperProcess& helper = *state_->session;
+  const auto deadline = Clock::now() + state.options.exchangeLimit;
+  const bool opened = state.session != nullptr;
   try {
-    const auto deadline = Clock::now() + state_->options.exchangeLimit;
+    // Started on the caller's thread, a helper ends when that thread does (it is tied to it),
+    // which is when the thumbnails are no longer wanted.
+    if (!opened) state.session = state.Start(kThumbnailBytes, -1);
+  } catch (const PdfError&) {
+    state.thumbnailsFailed = true;
+    return {};
+  }
+  HelperProcess& helper = *state.session;
+  gfx::Bitmap thumbnail;
+  try {
+    // Killing the helper closes its reply channel, which ends the wait below at once. The
+    // callback is gone before the helper is reaped, so it never signals a reaped process.
+    const std::stop_callback end(stop, [&helper] { helper.Kill(); });
+    if (!opened) OpenExchange(helper, state.password, deadline);
     WriteMessage(helper.RequestFd(),
                  PayloadWriter(MessageType::Thumbnail)
                      .U32(static_cast<std::uint32_t>(page))
@@ -166,17 +185,29 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide) {
                      .Take(),
                  deadline);
     const Message reply = ReadMessage(helper.ReplyFd(), deadline);
-    if (reply.type == MessageType::RenderFailed) return {};
-    if (reply.type != MessageType::ThumbnailPixels) {
+    if (reply.type == MessageType::ThumbnailPixels) {
+      thumbnail = ReadThumbnail(reply, maxSide);
+    } else if (reply.type != MessageType::RenderFailed) {
       throw ChannelError(ChannelError::Kind::Malformed, "unexpected reply");
     }
-    return ReadThumbnail(reply, maxSide);
-  } catch (const ChannelError&) {
-    // A helper that fails one thumbnail is not asked for more.
-    state_->session.reset();
+  } catch (const ChannelError& error) {
+    // A helper stopped or out of time is only replaced; one that failed is not asked for more.
+    state.session.reset();
+    state.thumbnailsFailed = !stop.stop_requested() && error.kind() != ChannelError::Kind::TimedOut;
+    return {};
+  } catch (const std::exception&) {
+    state.session.reset();  // it did not open the document again
+    state.thumbnailsFailed = true;
     return {};
   }
+  if (stop.stop_requested()) {
+    state.session.reset();  // the stop may have come just after the reply, and killed it
+    return {};
+  }
+  return thumbnail;
 }
+
+void PdfDocument::EndThumbnails() { state_->session.reset(); }
 
 int RenderParts(gfx::Size pixels) {
   constexpr int kMostParts = 2;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ WaitOutcome WaitWithoutDialog(int fd, std::chrono::steady_clock::time_point dead
 
 class PdfDocument {
  public:
-  // Opens `path` with `password` (empty for none). Throws PdfError ("Cannot open file %s",
+  // Opens `path` with `password` (empty for none; only its first kPasswordBytesThatCount bytes
+  // count, and only those are sent). Throws PdfError ("Cannot open file %s",
   // "PDF document is not valid: ...", "PDF page could not be rendered: ...") or
   // PasswordRequired.
   PdfDocument(const std::string& path, const std::string& password, RenderOptions options);
@@ -75,9 +77,14 @@ class PdfDocument {
   // The page's size in pixels at dpi; nothing when a side overflows.
   std::optional<gfx::Size> PixelSize(int page, int dpi) const;
 
-  // Page `page` (0-based) within maxSide x maxSide (at most 256), or an empty bitmap when the
-  // helper cannot make it in time.
-  gfx::Bitmap Thumbnail(int page, int maxSide);
+  // Page `page` (0-based) within maxSide x maxSide (at most kMaxThumbnailSide), or an empty
+  // bitmap when the helper cannot make it in time or `stop` comes first, which ends the helper at
+  // once. After a stop or a time-out the next thumbnail starts a helper of its own; after a
+  // helper that failed (crashed, sent nonsense) none are made. It may run on another thread
+  // than the rest, one at a time, while that thread asks only for Pages() and PixelSize().
+  gfx::Bitmap Thumbnail(int page, int maxSide, std::stop_token stop = {});
+  // Ends the helper that makes the thumbnails, once they are no longer wanted.
+  void EndThumbnails();
   // Page `page` at dpi. Throws PdfError, RenderCancelled, or gfx::GraphicsError when the
   // memory cannot be had.
   gfx::Bitmap Render(int page, int dpi, const RenderWait& wait = WaitWithoutDialog);

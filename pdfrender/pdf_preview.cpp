@@ -51,7 +51,6 @@ gfx::Bitmap PdfPreview(const std::string& path, int maxSide, const RenderOptions
   struct stat info {};
   if (document.fd < 0 || fstat(document.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
   try {
-    constexpr std::size_t kThumbnailBytes = kMaxThumbnailSide * kMaxThumbnailSide * 4;
     HelperProcess helper(options.helperPath.empty() ? DefaultHelperPath() : options.helperPath,
                          HelperArguments(static_cast<std::size_t>(info.st_size), kThumbnailBytes,
                                          options.helperArguments),

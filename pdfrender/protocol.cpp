@@ -132,6 +132,10 @@ std::optional<int> PixelExtent(double points, int dpi) {
   return static_cast<int>(std::max(1.0, pixels));
 }
 
+std::string PasswordThatCounts(const std::string& password) {
+  return password.substr(0, kPasswordBytesThatCount);
+}
+
 std::string PrintableReason(const std::string& text) {
   std::string out = text.substr(0, kMaxReasonLength);
   for (char& c : out) {

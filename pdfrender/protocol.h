@@ -6,6 +6,7 @@
 // Both sides include this file; it needs nothing but the standard library and POSIX.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +42,20 @@ enum class MessageType : std::uint32_t {
 inline constexpr int kExitOutOfMemory = 86;
 
 inline constexpr int kMaxPages = 65536;
-inline constexpr int kMaxThumbnailSide = 256;
+// A thumbnail is shown at most 256 pixels on a side, made at the screen's device pixel ratio so
+// that it is sharp: up to 256 x the ratio, for ratios up to 4 (denser screens enlarge it).
+inline constexpr int kMaxThumbnailPixelRatio = 4;
+inline constexpr int kMaxThumbnailSide = 256 * kMaxThumbnailPixelRatio;
 inline constexpr std::size_t kMaxReasonLength = 200;
 inline constexpr std::size_t kMaxPasswordLength = 1024;
-// The largest message either side sends: the page sizes of the longest document.
-inline constexpr std::uint32_t kMaxPayload = 4 + kMaxPages * 16;
+// Only the first 127 bytes of a password (its UTF-8) count for AES-256 encryption (revisions 5
+// and 6), and only the first 32 for the older kinds; poppler copies a longer one of revision 6
+// into a buffer sized for 127 bytes, so no more than these ever reach it.
+inline constexpr std::size_t kPasswordBytesThatCount = 127;
+// The largest message either side sends: the page sizes of the longest document, or the largest
+// thumbnail.
+inline constexpr std::uint32_t kMaxPayload =
+    std::max<std::uint32_t>(4 + kMaxPages * 16, 8 + kMaxThumbnailSide * kMaxThumbnailSide * 4);
 // Pages are at most 200 inches on a side at a user unit of 1; anything larger is refused.
 inline constexpr double kMaxPagePoints = 14400.0;
 
@@ -111,6 +121,9 @@ class PayloadReader {
 // (the fraction of a pixel at the edge is a whole pixel); nothing when the size is not a finite
 // number in (0, kMaxPagePoints] or dpi is not positive.
 std::optional<int> PixelExtent(double points, int dpi);
+
+// The bytes of `password` that count, for every kind of encryption.
+std::string PasswordThatCounts(const std::string& password);
 
 // A reason made fit to show: non-printable characters become '?', and it is cut to
 // kMaxReasonLength characters.

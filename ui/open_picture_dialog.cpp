@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -39,6 +41,7 @@ QStringList PictureFilters() {
 // this record, never the dialog.
 struct OpenPictureDialog::PreviewJob {
   std::stop_source stop;
+  double pixelRatio = 1;  // the preview's device pixel ratio, set before the thread starts
   std::mutex mutex;
   bool done = false;      // guarded by mutex
   gfx::Bitmap thumbnail;  // guarded by mutex
@@ -79,10 +82,14 @@ void OpenPictureDialog::ShowPreview(const QString& path) {
   // Asking only for the kind of entry (no content is read) keeps folders and devices out.
   if (!QFileInfo(path).isFile()) return;
   job_ = std::make_shared<PreviewJob>();
-  std::thread([job = job_, file = QFile::encodeName(path).toStdString(), limits = limits_] {
+  // Made in device pixels, so that it is as sharp as the picture view on a scaled screen.
+  job_->pixelRatio = preview_->devicePixelRatioF();
+  const int side =
+      std::max(1, static_cast<int>(std::lround((kPreviewSide - 4) * job_->pixelRatio)));
+  std::thread([job = job_, file = QFile::encodeName(path).toStdString(), limits = limits_, side] {
     // An unreadable file simply has no preview; opening it reports the error.
-    gfx::Bitmap thumbnail = loader::LoadPicturePreview(file, {kPreviewSide - 4, kPreviewSide - 4},
-                                                       job->stop.get_token(), limits);
+    gfx::Bitmap thumbnail =
+        loader::LoadPicturePreview(file, {side, side}, job->stop.get_token(), limits);
     const std::lock_guard lock(job->mutex);
     job->thumbnail = std::move(thumbnail);
     job->done = true;
@@ -107,9 +114,13 @@ void OpenPictureDialog::CollectPreview() {
     if (!job_->done) return;
     thumbnail = std::move(job_->thumbnail);
   }
+  const double ratio = job_->pixelRatio;
   job_.reset();
   collect_.stop();
-  if (!thumbnail.Empty()) preview_->setPixmap(QPixmap::fromImage(ToQImage(thumbnail)));
+  if (thumbnail.Empty()) return;
+  QPixmap pixmap = QPixmap::fromImage(ToQImage(thumbnail));
+  pixmap.setDevicePixelRatio(ratio);
+  preview_->setPixmap(pixmap);
 }
 
 void OpenPictureDialog::DropPreview() {

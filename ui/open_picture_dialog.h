@@ -2,7 +2,8 @@
 // (names matched in any case) with a preview of the selected file beside the file list.
 //
 // The preview is the picture reduced as the picture view reduces it (thin dark lines stay
-// visible), for the file picked in the list or a path typed into the name box: page 1 of a
+// visible), made at the preview's device pixel ratio so that it is sharp on a scaled screen, for
+// the file picked in the list or a path typed into the name box: page 1 of a
 // multi-page TIFF file, and page 1 of a PDF document as the render helper draws it, never in
 // this process. It is computed on a thread of its own (loader/picture_preview.h), which shares
 // nothing with the dialog but one small job record, so a large picture, a slow disk or a helper

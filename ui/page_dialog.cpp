@@ -11,15 +11,20 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stop_token>
 
 #include "ui/message_boxes.h"
 
 namespace ui {
 
 PageDialog::PageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pages,
-                       const Thumbnail& thumbnail)
-    : PageDialog(parent, new PageListModel(pages, thumbnail, QSize(kThumbnailSide, kThumbnailSide),
-                                           nullptr)) {}
+                       const FileThumbnail& thumbnail)
+    : PageDialog(parent, new PageListModel(
+                             pages,
+                             [thumbnail](int page, gfx::Size maxSize, std::stop_token) {
+                               return thumbnail(page, maxSize);
+                             },
+                             QSize(kThumbnailSide, kThumbnailSide), nullptr)) {}
 
 PageDialog::PageDialog(QWidget* parent, int pageCount, const PageSize& size,
                        const Thumbnail& thumbnail)
@@ -44,6 +49,7 @@ PageDialog::PageDialog(QWidget* parent, PageListModel* model)
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSpacing(2);
   model_->SetRowShown([this](int row) { return RowOnScreen(row); });
+  model_->SetPixelRatio([this] { return list_->devicePixelRatioF(); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (current.isValid()) emit PageSelected(current.row());
@@ -110,13 +116,18 @@ void PageDialog::accept() {
   if (load_->isEnabled()) QDialog::accept();
 }
 
+void PageDialog::done(int result) {
+  model_->StopThumbnails();
+  QDialog::done(result);
+}
+
 bool PageDialog::RowOnScreen(int row) const {
   return list_->isVisible() &&
          list_->visualRect(model_->index(row)).intersects(list_->viewport()->rect());
 }
 
 std::optional<int> RunPageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pages,
-                                 const PageDialog::Thumbnail& thumbnail) {
+                                 const PageDialog::FileThumbnail& thumbnail) {
   PageDialog dialog(parent, pages, thumbnail);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.SelectedPage();

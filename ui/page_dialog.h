@@ -1,11 +1,13 @@
 // The page dialog: asks which page of a multi-page picture file or document to load.
 //
 // It lists every page with its number, its pixel size and a thumbnail made only for the rows on
-// screen (PageListModel). Page 1 is selected when it opens; Enter (or a double click) loads the
-// selected page and Esc cancels. Callers with more to ask (a document rendered at a chosen
-// resolution) add their own rows to Options(), follow the selection through PageSelected(),
-// change the listed sizes with Pages()->SetPageSize() and refuse a choice the loader would
-// refuse with RefuseLoad(). A long document can add a field where the page number is typed.
+// screen, off the window thread, at the list's device pixel ratio (PageListModel); closing the
+// dialog stops the thumbnail being made. Page 1 is selected when it opens; Enter (or a double
+// click) loads the selected page and Esc cancels. Callers with more to ask (a document rendered at
+// a chosen resolution) add their own rows to Options(), follow the selection through
+// PageSelected(), change the listed sizes with Pages()->SetPageSize() and refuse a choice the
+// loader would refuse with RefuseLoad(). A long document can add a field where the page number is
+// typed.
 #pragma once
 
 #include <QDialog>
@@ -29,13 +31,15 @@ namespace ui {
 class PageDialog : public QDialog {
   Q_OBJECT
  public:
+  // A file's page thumbnail, which cannot be stopped midway (a late one is dropped).
+  using FileThumbnail = std::function<gfx::Bitmap(int, gfx::Size)>;
   using Thumbnail = PageListModel::Thumbnail;
   using PageSize = PageListModel::PageSize;
 
   static constexpr int kThumbnailSide = 96;
 
   PageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pages,
-             const Thumbnail& thumbnail);
+             const FileThumbnail& thumbnail);
   PageDialog(QWidget* parent, int pageCount, const PageSize& size, const Thumbnail& thumbnail);
 
   // The 0-based page selected now.
@@ -51,6 +55,8 @@ class PageDialog : public QDialog {
 
   // Loads the selected page unless the load is refused.
   void accept() override;
+  // Stops the thumbnails as the dialog closes, whichever way.
+  void done(int result) override;
 
   QListView* List() const { return list_; }
   PageListModel* Pages() const { return model_; }
@@ -76,6 +82,6 @@ class PageDialog : public QDialog {
 
 // Runs the dialog modally over `parent`: the chosen 0-based page, or nothing on cancel.
 std::optional<int> RunPageDialog(QWidget* parent, const std::vector<loader::PageInfo>& pages,
-                                 const PageDialog::Thumbnail& thumbnail);
+                                 const PageDialog::FileThumbnail& thumbnail);
 
 }  // namespace ui

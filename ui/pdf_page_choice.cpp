@@ -60,6 +60,7 @@ std::optional<loader::PdfPageChoice> RunPdfPageDialog(QWidget* parent,
                                                       const loader::PdfPageQuestion& question) {
   PageDialog dialog(parent, question.pageCount, SizesAt(question, loader::kStartPdfDpi),
                     question.thumbnail);
+  dialog.Pages()->SetThumbnailBound(question.thumbnailBound);
   dialog.AddPageNumberField();
   const auto* resolution = new PdfResolutionField(dialog, question);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

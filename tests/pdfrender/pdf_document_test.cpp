@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gfx/colour.h"
@@ -297,6 +299,26 @@ TEST_F(PdfDocumentTest, AnEncryptedDocumentAsksUntilThePasswordIsRight) {
   }
 }
 
+// AES-256 counts a password by its first 127 bytes: longer wrong ones ask again like short
+// ones, and the right 127 bytes open the document whatever follows them.
+TEST_F(PdfDocumentTest, OnlyTheFirst127BytesOfAPasswordCount) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string right;
+  for (std::size_t i = 0; i < 127; ++i) right += letters[i * 7 % letters.size()];
+  const std::string locked =
+      Qpdf(Curve(), "--encrypt '" + right + "' owner-secret 256 --", "long-password.pdf");
+  for (std::size_t length : {127u, 128u, 300u, 1024u, 4096u}) {
+    EXPECT_THROW(PdfDocument(locked, std::string(length, 'w'), Options()), PasswordRequired)
+        << length;
+  }
+  EXPECT_THROW(PdfDocument(locked, right.substr(0, 126), Options()), PasswordRequired);
+  for (const std::string& extra : {std::string(), std::string("x"), std::string(1000, 'x')}) {
+    PdfDocument document(locked, right + extra, Options());
+    ASSERT_EQ(document.Pages().size(), 1u) << extra.size();
+    ExpectCurveWhereDrawn(document.Render(0, 72), 72);
+  }
+}
+
 TEST_F(PdfDocumentTest, ThumbnailsFitTheirSquareAndShowThePage) {
   PdfDocument document(
       Write("two.pdf", {PdfPage{200, 100, {}, 0, kCurve}, PdfPage{100, 400, {}, 0, ""}}), "",
@@ -304,7 +326,9 @@ TEST_F(PdfDocumentTest, ThumbnailsFitTheirSquareAndShowThePage) {
   const gfx::Bitmap wide = document.Thumbnail(0, 128);
   EXPECT_EQ(wide.Dimensions(), (gfx::Size{128, 64}));
   EXPECT_TRUE(IsInk(wide.Pixel(64, static_cast<int>(64 * 20 / 100.0))));
-  EXPECT_EQ(document.Thumbnail(1, 1000).Dimensions(), (gfx::Size{64, 256}));
+  // Never larger than the bound, which has room for 256 pixels at the densest screens served.
+  EXPECT_EQ(document.Thumbnail(1, 4 * kMaxThumbnailSide).Dimensions(),
+            (gfx::Size{kMaxThumbnailSide / 4, kMaxThumbnailSide}));
   EXPECT_TRUE(document.Thumbnail(7, 64).Empty());
   EXPECT_EQ(document.Thumbnail(0, 32).Width(), 32);  // the helper is still there after a miss
 }
@@ -380,6 +404,29 @@ TEST_F(PdfDocumentTest, AFailedThumbnailGivesNoneAndNoMoreAreAsked) {
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
   }
+}
+
+// A stop ends a thumbnail at once, whenever it comes (the helper working on it is killed), and
+// the next thumbnail starts a helper of its own: a page 1 that never finishes keeps no other page
+// from its thumbnail.
+TEST_F(PdfDocumentTest, AStoppedThumbnailEndsItsHelperAndTheNextStartsAnother) {
+  RenderOptions options = Options({"--test-fault=hang@thumbnail1"});
+  options.exchangeLimit = std::chrono::hours(1);  // only the stop ends page 1's thumbnail
+  PdfDocument document(
+      Write("two.pdf", {PdfPage{200, 100, {}, 0, kCurve}, PdfPage{200, 100, {}, 0, kCurve}}), "",
+      options);
+  for (int round = 0; round < 3; ++round) {
+    std::stop_source stop;
+    std::jthread thumbnail(
+        [&] { EXPECT_TRUE(document.Thumbnail(0, 64, stop.get_token()).Empty()); });
+    stop.request_stop();
+    thumbnail.join();
+    const gfx::Bitmap second = document.Thumbnail(1, 64);
+    EXPECT_EQ(second.Dimensions(), (gfx::Size{64, 32})) << round;
+  }
+  // Ended once the dialog is closed; a later thumbnail starts another helper.
+  document.EndThumbnails();
+  EXPECT_EQ(document.Thumbnail(1, 32).Width(), 32);
 }
 
 TEST_F(PdfDocumentTest, CancellingARenderEndsIt) {

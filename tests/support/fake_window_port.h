@@ -29,6 +29,8 @@ class FakeWindowPort : public workspace::WindowPort {
   std::function<void(const loader::PdfPageQuestion&)> whilePdfPageDialog;
   // The render wait cancels at this wait (1 = the first); 0 never cancels.
   int cancelRenderAtWait = 0;
+  // Runs at each render wait, while the render's helpers work.
+  std::function<void()> whileRendering;
 
   int trackBar1 = 5;
   int upDown1 = 1;
@@ -83,6 +85,7 @@ class FakeWindowPort : public workspace::WindowPort {
     return Next(pdfPageAnswers);
   }
   bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override {
+    if (whileRendering) whileRendering();
     if (++renderWaits == cancelRenderAtWait) return false;
     pdfrender::WaitWithoutDialog(fd, deadline);
     return true;

@@ -1,20 +1,29 @@
 // Tests of the picture views on a scaled screen, run at QT_SCALE_FACTOR 1, 1.5 and 2: the view
 // image is computed at device pixels (a 1-pixel dark line stays visible), while clicks map in
 // logical pixels to the same picture point at every scale, and the pointer frame keeps its
-// 128 x 128 picture, enlarged by repeating pixels.
+// 128 x 128 picture, enlarged by repeating pixels. The open dialog's preview (of a picture and of
+// a PDF document) and the page dialog's thumbnails are made at device pixels and shown sharp.
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/pdf_writer.h"
 #include "ui/Un1Kelvara.h"
+#include "ui/open_picture_dialog.h"
+#include "ui/page_dialog.h"
 #include "ui/picture_view.h"
 
 namespace {
@@ -25,6 +34,64 @@ QSize DeviceSize(const QWidget& w) {
           static_cast<int>(std::lround(w.height() * ratio))};
 }
 
+// How long a wait for the thumbnails' thread may last, in milliseconds: far beyond any stall of a
+// loaded machine.
+constexpr int kLongWait = 120000;
+
+int DeviceSide(int logical, double ratio) { return static_cast<int>(std::lround(logical * ratio)); }
+
+// Black and white columns one pixel wide, black first.
+gfx::Bitmap Stripes(gfx::Size size) {
+  gfx::Bitmap stripes(size.width, size.height, gfx::clWhite);
+  for (int y = 0; y < size.height; ++y)
+    for (int x = 0; x < size.width; x += 2) stripes.SetPixel(x, y, gfx::clBlack);
+  return stripes;
+}
+
+// The longest run of pixels along a row of `image` within `area` that alternate between black
+// and white: one-pixel stripes shown sharp keep it, enlarged ones lose it.
+int LongestStripeRun(const QImage& image, QRect area) {
+  area &= image.rect();
+  int longest = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int run = 0;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb here = image.pixel(x, y) & 0xFFFFFF;
+      const bool stripe = here == 0 || here == 0xFFFFFF;
+      const bool alternates =
+          x > area.left() && stripe && here != (image.pixel(x - 1, y) & 0xFFFFFF);
+      run = !stripe ? 0 : alternates ? run + 1 : 1;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest;
+}
+
+QRect DeviceRect(QRect logical, double ratio) {
+  return {static_cast<int>(logical.x() * ratio), static_cast<int>(logical.y() * ratio),
+          static_cast<int>(std::ceil(logical.width() * ratio)),
+          static_cast<int>(std::ceil(logical.height() * ratio))};
+}
+
+// Previews `path` in a new open dialog and returns what the preview shows, once it is there.
+QPixmap PreviewOf(const QString& path, QImage* painted) {
+  ui::OpenPictureDialog dialog(nullptr);
+  loader::PreviewLimits limits;
+  limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
+  limits.pdfBound = std::chrono::minutes(5);
+  limits.pictureBound = std::chrono::minutes(5);
+  dialog.SetPreviewLimits(limits);
+  dialog.show();
+  if (!QTest::qWaitForWindowExposed(&dialog)) return {};
+  emit dialog.currentChanged(path);
+  auto* preview = dialog.findChild<QLabel*>(QStringLiteral("preview"));
+  if (preview == nullptr || !QTest::qWaitFor([&] { return !dialog.PreviewPending(); }, 300000)) {
+    return {};
+  }
+  *painted = preview->grab().toImage();
+  return preview->pixmap();
+}
+
 }  // namespace
 
 class HighDpiTest : public QObject {
@@ -33,6 +100,8 @@ class HighDpiTest : public QObject {
  private slots:
   void viewIsComputedAtDevicePixelsAndKeepsThinLines();
   void clicksMapToTheSamePicturePointAtEveryScale();
+  void openDialogPreviewsAreMadeAtDevicePixelsAndShownSharp();
+  void pageThumbnailsAreMadeAtDevicePixelsAndShownSharp();
 };
 
 void HighDpiTest::viewIsComputedAtDevicePixelsAndKeepsThinLines() {
@@ -107,6 +176,72 @@ void HighDpiTest::clicksMapToTheSamePicturePointAtEveryScale() {
   QCOMPARE(form.Work().LineR, 0x56);
   QCOMPARE(form.Work().LineG, 0x34);
   QCOMPARE(form.Work().LineB, 0x12);
+}
+
+void HighDpiTest::openDialogPreviewsAreMadeAtDevicePixelsAndShownSharp() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const double ratio = qApp->devicePixelRatio();
+  // The preview box holds 156 x 156 logical pixels: a picture exactly as wide in device pixels is
+  // shown pixel for pixel.
+  const int side = DeviceSide(156, ratio);
+  const QString picture = dir.filePath("stripes.bmp");
+  testsupport::WriteFileBytes(QFile::encodeName(picture).toStdString(),
+                              testsupport::EncodeBmp24(Stripes({side, side / 2})));
+  QImage painted;
+  const QPixmap shown = PreviewOf(picture, &painted);
+  QCOMPARE(shown.devicePixelRatio(), ratio);
+  QCOMPARE(shown.size(), QSize(side, side / 2));
+  QVERIFY2(LongestStripeRun(painted, painted.rect()) >= side - 1,
+           qPrintable(QString::number(LongestStripeRun(painted, painted.rect()))));
+
+  // A PDF document's page 1 too, from the render helper: 200 x 100 points fill the box's width.
+  const QString document = dir.filePath("page.pdf");
+  testsupport::WritePdf(QFile::encodeName(document).toStdString(),
+                        {testsupport::PdfPage{200, 100, {}, 0, "0 0 0 RG 1 w 0 50 m 200 50 l S"}});
+  const QPixmap page = PreviewOf(document, &painted);
+  QCOMPARE(page.devicePixelRatio(), ratio);
+  QCOMPARE(page.size(), QSize(side, side / 2));
+}
+
+void HighDpiTest::pageThumbnailsAreMadeAtDevicePixelsAndShownSharp() {
+  std::mutex mutex;
+  std::vector<gfx::Size> asked;
+  ui::PageDialog dialog(
+      nullptr, 3,
+      [](int) {
+        return gfx::Size{10, 10};
+      },
+      [&](int, gfx::Size maxSize, std::stop_token) {
+        const std::lock_guard lock(mutex);
+        asked.push_back(maxSize);
+        return Stripes(maxSize);
+      });
+  dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  const double ratio = dialog.List()->devicePixelRatioF();
+  const int side = DeviceSide(ui::PageDialog::kThumbnailSide, ratio);
+  // Row 2, not selected, so that the style draws its thumbnail untinted.
+  const QModelIndex row = dialog.Pages()->index(1);
+  const auto made = [&] {
+    const QPixmap shown = qvariant_cast<QPixmap>(row.data(Qt::DecorationRole));
+    return !shown.isNull() && shown.toImage().pixel(0, 0) == qRgb(0, 0, 0);
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(made(), kLongWait);
+  const QPixmap shown = qvariant_cast<QPixmap>(row.data(Qt::DecorationRole));
+  QCOMPARE(shown.devicePixelRatio(), ratio);
+  QCOMPARE(shown.size(), QSize(side, side));
+  {
+    const std::lock_guard lock(mutex);
+    QVERIFY(!asked.empty());
+    for (const gfx::Size& size : asked) QCOMPARE(size, (gfx::Size{side, side}));
+  }
+  dialog.List()->viewport()->update();
+  const QImage painted = dialog.List()->viewport()->grab().toImage();
+  const QRect area = DeviceRect(dialog.List()->visualRect(row), ratio);
+  QVERIFY2(LongestStripeRun(painted, area) >= side - 1,
+           qPrintable(QString::number(LongestStripeRun(painted, area))));
 }
 
 QTEST_MAIN(HighDpiTest)

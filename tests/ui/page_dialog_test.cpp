@@ -1,7 +1,8 @@
 // Tests of the page dialog on the real widgets under the offscreen platform: page 1 selected,
-// thumbnails made only for the rows on screen, Enter loading the selected page and Esc
-// cancelling; for a PDF document, the page-number field, the resolution with the picture size it
-// gives, and a refused picture that cannot be confirmed.
+// thumbnails made only for the rows on screen, off the window thread, a dialog that answers while
+// a thumbnail never comes and stops it as it closes, a thumbnail given up after its bound, Enter
+// loading the selected page and Esc cancelling; for a PDF document, the page-number field, the
+// resolution with the picture size it gives, and a refused picture that cannot be confirmed.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
@@ -13,9 +14,16 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -25,19 +33,42 @@
 
 namespace {
 
+// How long a wait for the thumbnails' thread may last, in milliseconds: far beyond any stall of a
+// loaded machine, so that only a thumbnail that never comes fails.
+constexpr int kLongWait = 120000;
+
 std::vector<loader::PageInfo> ManyPages(int n) {
   std::vector<loader::PageInfo> pages;
   for (int i = 0; i < n; ++i) pages.push_back({1000 + i, 2000 - i});
   return pages;
 }
 
+// The pages whose thumbnails were asked for, in order; they are asked for on the page list's own
+// thread while the test reads them on the window thread.
+class Asked {
+ public:
+  void Add(int page) {
+    const std::lock_guard lock(mutex_);
+    pages_.push_back(page);
+  }
+  std::vector<int> Pages() const {
+    const std::lock_guard lock(mutex_);
+    return pages_;
+  }
+  int Count() const { return static_cast<int>(Pages().size()); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<int> pages_;
+};
+
 // A document of `count` pages, 2 x 1 inches each, whose pictures pass the limit past 600 dpi;
 // every thumbnail made is recorded in `made`.
-loader::PdfPageQuestion PdfQuestion(int count, std::vector<int>& made) {
+loader::PdfPageQuestion PdfQuestion(int count, Asked& made) {
   loader::PdfPageQuestion question;
   question.pageCount = count;
-  question.thumbnail = [&made](int page, gfx::Size maxSize) {
-    made.push_back(page);
+  question.thumbnail = [&made](int page, gfx::Size maxSize, std::stop_token) {
+    made.Add(page);
     return gfx::Bitmap(maxSize.width, maxSize.height / 2, gfx::clWhite);
   };
   question.pixelSize = [](int /*page*/, int dpi) { return gfx::Size{2 * dpi, dpi}; };
@@ -73,16 +104,59 @@ void WhenDialogOpens(const std::function<void(ui::PageDialog&)>& act) {
   poll->start(10);
 }
 
+// A thumbnail source whose page 1 never comes by itself: it returns only when told to stop.
+// Asked on the window thread it returns at once and says so, so that a dialog that waits for
+// thumbnails there fails instead of hanging.
+struct NeverEndingPageOne {
+  std::thread::id windowThread = std::this_thread::get_id();
+  std::atomic<bool> onWindowThread{false}, entered{false}, stopped{false};
+
+  ui::PageListModel::Thumbnail Source() {
+    return [this](int page, gfx::Size maxSize, std::stop_token stop) {
+      if (std::this_thread::get_id() == windowThread) {
+        onWindowThread = true;
+        return gfx::Bitmap();
+      }
+      if (page != 0) return gfx::Bitmap(maxSize.width, maxSize.height, gfx::clBlack);
+      entered = true;
+      std::mutex mutex;
+      std::condition_variable_any never;
+      std::unique_lock lock(mutex);
+      never.wait(lock, stop, [] { return false; });
+      stopped = true;
+      return gfx::Bitmap();
+    };
+  }
+};
+
+QPixmap Decoration(const ui::PageDialog& dialog, int row) {
+  return qvariant_cast<QPixmap>(
+      dialog.Pages()->data(dialog.Pages()->index(row), Qt::DecorationRole));
+}
+
+// Shows the dialog and checks that it takes keys and paints while page 1's thumbnail is being made.
+void ExpectAnswersWhilePageOneIsMade(ui::PageDialog& dialog, const std::atomic<bool>& entered) {
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QTRY_VERIFY_WITH_TIMEOUT(entered, kLongWait);
+  QTest::keyClick(dialog.List(), Qt::Key_Down);
+  QCOMPARE(dialog.SelectedPage(), 1);
+  dialog.List()->viewport()->repaint();
+  QTest::keyClick(dialog.List(), Qt::Key_Up);
+  QCOMPARE(dialog.SelectedPage(), 0);
+}
+
 class PageDialogTest : public QObject {
   Q_OBJECT
  private slots:
   void opensOnPageOneAndMakesThumbnailsOnlyForTheRowsOnScreen() {
-    std::vector<int> made;
-    const auto thumbnail = [&made](int page, gfx::Size maxSize) {
-      made.push_back(page);
+    Asked asked;
+    const auto thumbnail = [&asked](int page, gfx::Size maxSize) {
+      asked.Add(page);
       return gfx::Bitmap(maxSize.width, maxSize.height / 2, static_cast<gfx::Colour>(page));
     };
     ui::PageDialog dialog(nullptr, ManyPages(300), thumbnail);
+    dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QListView* list = dialog.List();
@@ -94,11 +168,17 @@ class PageDialogTest : public QObject {
     // The rows on screen get their thumbnails, one by one; no other row does.
     const int lastShown = list->indexAt(QPoint(4, list->viewport()->height() - 2)).row();
     QVERIFY(lastShown > 0 && lastShown < 50);
-    QTRY_COMPARE(static_cast<int>(made.size()), lastShown + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.Count(), lastShown + 1, kLongWait);
     QTest::qWait(50);
+    std::vector<int> made = asked.Pages();
     QCOMPARE(static_cast<int>(made.size()), lastShown + 1);
     QCOMPARE(std::set<int>(made.begin(), made.end()).size(), made.size());
     QCOMPARE(*std::max_element(made.begin(), made.end()), lastShown);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !qvariant_cast<QPixmap>(
+             list->model()->data(list->model()->index(lastShown, 0), Qt::DecorationRole))
+             .isNull(),
+        kLongWait);
     const QPixmap first =
         qvariant_cast<QPixmap>(list->model()->data(list->model()->index(0, 0), Qt::DecorationRole));
     QCOMPARE(first.size(),
@@ -106,10 +186,119 @@ class PageDialogTest : public QObject {
 
     // Jumping to the last page makes its thumbnail and none of the rows passed over.
     dialog.SelectPage(299);
-    QTRY_VERIFY(std::count(made.begin(), made.end(), 299) == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&asked] {
+          const std::vector<int> pages = asked.Pages();
+          return std::count(pages.begin(), pages.end(), 299) == 1;
+        }(),
+        kLongWait);
     QTest::qWait(50);
+    made = asked.Pages();
+    QCOMPARE(std::count(made.begin(), made.end(), 299), 1);
     QCOMPARE(std::count(made.begin(), made.end(), 150), 0);
     QCOMPARE(dialog.SelectedPage(), 299);
+  }
+
+  // The document's thumbnail is stopped as the dialog closes: the source has returned by then.
+  void aDocumentsDialogAnswersWhileAThumbnailNeverComesAndStopsItAsItCloses() {
+    NeverEndingPageOne source;
+    ui::PageDialog dialog(
+        nullptr, 5,
+        [](int) {
+          return gfx::Size{10, 10};
+        },
+        source.Source());
+    dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
+    ExpectAnswersWhilePageOneIsMade(dialog, source.entered);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!source.stopped);
+    QTest::keyClick(dialog.List(), Qt::Key_Down);
+    QTest::keyClick(dialog.List(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), static_cast<int>(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.SelectedPage(), 1);
+    QVERIFY(source.stopped);
+    QVERIFY(!source.onWindowThread);
+  }
+
+  // A file's page thumbnail cannot be stopped; the dialog answers while it is made all the same.
+  void aFilesDialogAnswersWhileAThumbnailIsSlow() {
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::atomic<bool> entered{false}, release{false}, onWindowThread{false};
+    ui::PageDialog dialog(nullptr, ManyPages(5), [&](int page, gfx::Size maxSize) {
+      if (std::this_thread::get_id() == windowThread) {
+        onWindowThread = true;
+        return gfx::Bitmap();
+      }
+      if (page == 0) {
+        entered = true;
+        while (!release) std::this_thread::yield();
+      }
+      return gfx::Bitmap(maxSize.width, maxSize.height, gfx::clBlack);
+    });
+    dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
+    ExpectAnswersWhilePageOneIsMade(dialog, entered);
+    release = true;
+    if (QTest::currentTestFailed()) return;
+    QTRY_VERIFY_WITH_TIMEOUT(!Decoration(dialog, 0).isNull() &&
+                                 Decoration(dialog, 0).toImage().pixel(0, 0) == qRgb(0, 0, 0),
+                             kLongWait);
+    QTest::keyClick(dialog.List(), Qt::Key_Escape);
+    QCOMPARE(dialog.result(), static_cast<int>(QDialog::Rejected));
+    QVERIFY(!onWindowThread);
+  }
+
+  void aThumbnailNotMadeWithinItsBoundStaysBlank_data() {
+    QTest::addColumn<bool>("heedsStop");
+    QTest::newRow("a document's page that never ends, stopped") << true;
+    QTest::newRow("a file's page that ends after the bound") << false;
+  }
+  void aThumbnailNotMadeWithinItsBoundStaysBlank() {
+    QFETCH(bool, heedsStop);
+    QCOMPARE(loader::kThumbnailBound, std::chrono::milliseconds(2000));
+    constexpr auto kBound = std::chrono::milliseconds(20);
+    NeverEndingPageOne neverEnding;
+    Asked asked;
+    const auto late = [&asked, kBound](int page, gfx::Size maxSize) {
+      asked.Add(page);
+      // Its bound started before it was asked, so it has passed when this returns.
+      if (page == 0) std::this_thread::sleep_until(std::chrono::steady_clock::now() + 2 * kBound);
+      return gfx::Bitmap(maxSize.width, maxSize.height, gfx::clBlack);
+    };
+    const auto stoppable = neverEnding.Source();
+    const auto counted = [&asked, stoppable](int page, gfx::Size maxSize, std::stop_token stop) {
+      asked.Add(page);
+      return stoppable(page, maxSize, std::move(stop));
+    };
+    std::unique_ptr<ui::PageDialog> dialog =
+        heedsStop ? std::make_unique<ui::PageDialog>(
+                        nullptr, 3,
+                        [](int) {
+                          return gfx::Size{10, 10};
+                        },
+                        counted)
+                  : std::make_unique<ui::PageDialog>(nullptr, ManyPages(3), late);
+    dialog->Pages()->SetThumbnailBound(kBound);
+    std::atomic<bool> firstDone{false};
+    connect(dialog->Pages(), &QAbstractItemModel::dataChanged, this,
+            [&firstDone](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+              firstDone = firstDone || (from.row() == 0 && roles.contains(Qt::DecorationRole));
+            });
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // Page 1 is given up, blank, and the others are made.
+    const auto black = [&dialog](int row) {
+      const QPixmap shown = Decoration(*dialog, row);
+      return !shown.isNull() && shown.toImage().pixel(0, 0) == qRgb(0, 0, 0);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstDone && black(1) && black(2), kLongWait);
+    const QImage first = Decoration(*dialog, 0).toImage();
+    QCOMPARE(first.size(), QSize(ui::PageDialog::kThumbnailSide, ui::PageDialog::kThumbnailSide));
+    QCOMPARE(qAlpha(first.pixel(0, 0)), 0);  // the blank placeholder
+    const std::vector<int> pages = asked.Pages();
+    QCOMPARE(std::count(pages.begin(), pages.end(), 0), 1);
+    if (heedsStop) QVERIFY(neverEnding.stopped);
+    QVERIFY(!neverEnding.onWindowThread);
   }
 
   void enterLoadsTheSelectedPage() {
@@ -139,12 +328,13 @@ class PageDialogTest : public QObject {
   }
 
   void aPdfDocumentsResolutionGivesThePictureSizeOfTheSelectedPage() {
-    std::vector<int> made;
+    Asked made;
     const loader::PdfPageQuestion question = PdfQuestion(40, made);
     ui::PageDialog dialog(
         nullptr, question.pageCount,
         [&question](int page) { return question.pictureSize(page, loader::kStartPdfDpi).pixels; },
         question.thumbnail);
+    dialog.Pages()->SetThumbnailBound(std::chrono::hours(1));
     dialog.AddPageNumberField();
     const ui::PdfResolutionField field(dialog, question);
     dialog.show();
@@ -156,9 +346,9 @@ class PageDialogTest : public QObject {
     QCOMPARE(resolution.maximum(), 1200);
     QCOMPARE(size.text(), QStringLiteral("600 \u00D7 300 pixels"));
     QCOMPARE(RowText(dialog, 1), QStringLiteral("Page 2\n600 \u00D7 300 pixels"));
-    QTRY_VERIFY(!made.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(made.Count() > 0, kLongWait);
     QTest::qWait(50);
-    const std::size_t thumbnails = made.size();
+    const int thumbnails = made.Count();
 
     // The label and the listed sizes follow the resolution; the thumbnails are not made again.
     resolution.setValue(72);
@@ -166,7 +356,7 @@ class PageDialogTest : public QObject {
     QCOMPARE(size.text(), QStringLiteral("144 \u00D7 72 pixels"));
     QCOMPARE(RowText(dialog, 1), QStringLiteral("Page 2\n144 \u00D7 72 pixels"));
     QTest::qWait(50);
-    QCOMPARE(made.size(), thumbnails);
+    QCOMPARE(made.Count(), thumbnails);
   }
 
   void thePageNumberFieldAndTheListFollowEachOther() {
@@ -196,7 +386,7 @@ class PageDialogTest : public QObject {
 
   // Enter, the Load button and a double click all do nothing while the picture is refused.
   void aRefusedPictureCannotBeConfirmedAndSaysWhy() {
-    std::vector<int> made;
+    Asked made;
     const loader::PdfPageQuestion question = PdfQuestion(3, made);
     bool refusalAtStart = true, refusalShown = false, stayedOpen = false, refusalAfter = true;
     QString reason;
@@ -233,9 +423,12 @@ class PageDialogTest : public QObject {
   }
 
   void enterConfirmsThePdfPageAndResolutionAndEscCancels() {
-    std::vector<int> made;
-    const loader::PdfPageQuestion question = PdfQuestion(5, made);
-    WhenDialogOpens([](ui::PageDialog& dialog) {
+    Asked made;
+    loader::PdfPageQuestion question = PdfQuestion(5, made);
+    question.thumbnailBound = std::chrono::milliseconds(1234);
+    std::chrono::milliseconds bound{};
+    WhenDialogOpens([&bound](ui::PageDialog& dialog) {
+      bound = dialog.Pages()->ThumbnailBound();
       QTest::keyClick(dialog.List(), Qt::Key_Down);
       QTest::keyClick(dialog.List(), Qt::Key_Return);
     });
@@ -243,6 +436,7 @@ class PageDialogTest : public QObject {
     QVERIFY(choice.has_value());
     QCOMPARE(choice->page, 1);
     QCOMPARE(choice->dpi, loader::kStartPdfDpi);
+    QCOMPARE(bound, question.thumbnailBound);  // the question's bound is the dialog's
 
     WhenDialogOpens([](ui::PageDialog& dialog) {
       Child<QSpinBox>(dialog, "resolution").setValue(150);

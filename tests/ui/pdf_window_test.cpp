@@ -1,5 +1,6 @@
 // PDF import in the real window under the offscreen platform, through the real render helper:
-// the page dialog's pages, thumbnails and resolution, a refused resolution, the password asked
+// the page dialog's pages, thumbnails and resolution, a dialog that answers while page 1's
+// thumbnail never comes and leaves no helper behind, a refused resolution, the password asked
 // again after a wrong one, Cancel in the password box and in the progress dialog, the error box
 // of every way the helper or the document can fail, and the whole use from a PDF page to a saved
 // page file, which must equal the headless workspace's for the same clicks.
@@ -27,6 +28,7 @@
 
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/fake_window_port.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/test_files.h"
@@ -103,6 +105,7 @@ class PdfWindowTest : public QObject {
   void cleanup();
 
   void thePageDialogShowsThePagesAndLoadsTheChosenOne();
+  void thePageDialogAnswersWhilePageOnesThumbnailNeverComes();
   void aRefusedResolutionCannotBeConfirmed();
   void aWrongPasswordAsksAgainAndCancelChangesNothing();
   void cancelInTheProgressDialogChangesNothing_data();
@@ -123,6 +126,8 @@ class PdfWindowTest : public QObject {
     limits.pdf.renderLimit = limit;
     limits.pdf.exchangeLimit = std::max(limit, limits.pdf.exchangeLimit);
     limits.pdf.helperArguments = std::move(arguments);
+    // The page dialog's thumbnails come however slowly the helper starts.
+    limits.pdfThumbnailBound = std::chrono::minutes(10);
     limits.pixelLimit = pixelLimit;
     Work().SetLoadLimits(limits);
   }
@@ -220,6 +225,30 @@ void PdfWindowTest::thePageDialogShowsThePagesAndLoadsTheChosenOne() {
   QCOMPARE(Work().PicHeight, 200);
   QVERIFY(gfx::RedOf(Work().SrcBitmap.Pixel(200, 100)) < 64);  // page 2's line
   QCOMPARE(Form().UpDown1->Position(), 4);  // the page counter is not the document's page
+}
+
+void PdfWindowTest::thePageDialogAnswersWhilePageOnesThumbnailNeverComes() {
+  // The helper never answers for page 1's thumbnail; only its end stops it.
+  UseHelper({"--test-fault=hang@thumbnail1"}, std::chrono::seconds(120));
+  ModalAnswerer answerer;
+  answerer.fileAnswers = {Pdf()};
+  bool answered = false;
+  answerer.onOtherDialog = [&](QDialog& d) {
+    auto* dialog = qobject_cast<ui::PageDialog*>(&d);
+    if (dialog == nullptr) return false;
+    // Answered at once, whatever page 1's thumbnail is doing.
+    QTest::keyClick(dialog->List(), Qt::Key_Down);
+    answered = dialog->SelectedPage() == 1;
+    dialog->findChild<QSpinBox*>(QStringLiteral("resolution"))->setValue(144);
+    QTest::keyClick(dialog->List(), Qt::Key_Return);
+    return true;
+  };
+  ClickButton(Form().Button1);
+  QVERIFY(answerer.boxes.empty());
+  QVERIFY(answered);
+  QCOMPARE(Work().PicWidth, 400);
+  // Neither the helper that hung over page 1 nor any other is left.
+  QCOMPARE(testsupport::RunningChildProcesses(), 0);
 }
 
 void PdfWindowTest::aRefusedResolutionCannotBeConfirmed() {

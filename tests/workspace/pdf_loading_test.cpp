@@ -1,14 +1,18 @@
 // Load Picture with a PDF document, through the fake port: the page and resolution asked, the
-// password asked again after a wrong one, cancels and failures that change nothing.
+// thumbnails' helper ended with the page dialog, the password asked again after a wrong one,
+// cancels and failures that change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "loader/pdf_loading.h"
 #include "loader/picture_allocation.h"
 #include "tests/support/bmp_samples.h"
+#include "tests/support/child_processes.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/workspace/loaded_workspace.h"
 
@@ -58,7 +62,7 @@ TEST_F(PdfLoadingTest, LoadsTheChosenPageAtTheChosenResolution) {
   port.whilePdfPageDialog = [&](const loader::PdfPageQuestion& question) {
     sizes.push_back(question.pictureSize(0, 72));
     sizes.push_back(question.pictureSize(1, 1200));
-    EXPECT_EQ(question.thumbnail(1, {64, 64}).Dimensions(), (gfx::Size{64, 32}));
+    EXPECT_EQ(question.thumbnail(1, {64, 64}, {}).Dimensions(), (gfx::Size{64, 32}));
   };
   LoadFile(TwoPages());
 
@@ -77,6 +81,31 @@ TEST_F(PdfLoadingTest, LoadsTheChosenPageAtTheChosenResolution) {
   }
   EXPECT_EQ(port.upDown1, 4);  // the page counter is not the document's page
   EXPECT_TRUE(port.messages.empty());
+}
+
+// Closing the page dialog ends the helper that made its thumbnails: the render's own helper
+// works alone, and none is left once the load is done, whether the page was chosen or not.
+TEST_F(PdfLoadingTest, TheThumbnailsHelperEndsAsThePageDialogCloses) {
+  loader::LoadLimits limits = limits_;
+  limits.pdfThumbnailBound = std::chrono::milliseconds(4321);
+  ws.SetLoadLimits(limits);
+  std::vector<int> duringDialog, duringRender;
+  port.whilePdfPageDialog = [&](const loader::PdfPageQuestion& question) {
+    EXPECT_EQ(question.thumbnailBound, std::chrono::milliseconds(4321));
+    EXPECT_FALSE(question.thumbnail(0, {32, 32}, {}).Empty());
+    duringDialog.push_back(testsupport::RunningChildProcesses());
+  };
+  port.whileRendering = [&] { duringRender.push_back(testsupport::RunningChildProcesses()); };
+  port.pdfPageAnswers = {loader::PdfPageChoice{1, 72}, std::nullopt};
+  LoadFile(TwoPages());
+  EXPECT_EQ(ws.PicWidth, 200);
+  EXPECT_EQ(testsupport::RunningChildProcesses(), 0);
+  LoadFile(TwoPages());  // cancelled
+  EXPECT_EQ(testsupport::RunningChildProcesses(), 0);
+  EXPECT_EQ(duringDialog, (std::vector<int>{1, 1}));
+  ASSERT_FALSE(duringRender.empty());
+  // A page this small is rendered by one helper.
+  EXPECT_EQ(*std::max_element(duringRender.begin(), duringRender.end()), 1);
 }
 
 TEST_F(PdfLoadingTest, ARefusedResolutionSaysWhyAndCannotBeLoaded) {
