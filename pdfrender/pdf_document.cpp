@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,9 +50,10 @@ HelperExit EndHelper(HelperProcess& helper, Clock::time_point deadline) {
   }
   const bool closed = error.kind() == ChannelError::Kind::Closed;
   const HelperExit exit = EndHelper(helper, closed ? Clock::now() + kExitGrace : Clock::now());
-  // A helper killed by a signal nobody here sent was taken by the system's out-of-memory killer.
-  const bool outOfMemory = closed && ((exit.exitedNormally && exit.code == kExitOutOfMemory) ||
-                                      (!exit.exitedNormally && exit.code == SIGKILL));
+  // Only the helper knows that its own memory limit stopped it, and says so by its exit status;
+  // a signal, SIGKILL included, may come from anyone (a user's kill, the system's out-of-memory
+  // killer) and says nothing about the limit.
+  const bool outOfMemory = closed && exit.exitedNormally && exit.code == kExitOutOfMemory;
   throw PdfError(RenderFailure(outOfMemory ? kRendererOutOfMemory : kRendererStopped));
 }
 

@@ -219,6 +219,7 @@ TEST_F(PdfDocumentTest, EveryWayABandHelperFailsEndsInItsMessage) {
   const std::string path = Curve();
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"crash@render", RenderFailure(kRendererStopped)},
+      {"kill@render", RenderFailure(kRendererStopped)},
       {"exit@render", RenderFailure(kRendererStopped)},
       {"oversize@render", RenderFailure(kRendererStopped)},
       {"hang@render", "PDF page could not be rendered: it took longer than 1 seconds"},
@@ -343,14 +344,17 @@ struct FaultCase {
   const char* error;
 };
 
-// Each test switch of the helper, at each exchange, ends in its message and never a hang.
+// Each test switch of the helper, at each exchange, ends in its message and never a hang. A
+// helper killed by a signal (SIGKILL from a user or the system's out-of-memory killer) has
+// stopped: only the helper can tell that its own memory limit ended it.
 TEST_F(PdfDocumentTest, EveryWayTheHelperFailsEndsInItsMessage) {
   const std::string stopped = RenderFailure(kRendererStopped);
   const std::string tooLong = "PDF page could not be rendered: it took longer than 1 seconds";
   const std::vector<FaultCase> cases = {
-      {"crash@open", stopped.c_str()},      {"exit@open", stopped.c_str()},
-      {"oversize@open", stopped.c_str()},   {"hang@open", tooLong.c_str()},
-      {"crash@render", stopped.c_str()},    {"exit@render", stopped.c_str()},
+      {"crash@open", stopped.c_str()},      {"kill@open", stopped.c_str()},
+      {"exit@open", stopped.c_str()},       {"oversize@open", stopped.c_str()},
+      {"hang@open", tooLong.c_str()},       {"crash@render", stopped.c_str()},
+      {"kill@render", stopped.c_str()},     {"exit@render", stopped.c_str()},
       {"oversize@render", stopped.c_str()}, {"hang@render", tooLong.c_str()},
   };
   const std::string path = Curve();
@@ -373,7 +377,8 @@ TEST_F(PdfDocumentTest, AHelperThatWantsTooMuchMemoryIsStopped) {
 }
 
 TEST_F(PdfDocumentTest, AFailedThumbnailGivesNoneAndNoMoreAreAsked) {
-  for (const char* fault : {"crash@thumbnail", "hang@thumbnail", "oversize@thumbnail"}) {
+  for (const char* fault :
+       {"crash@thumbnail", "kill@thumbnail", "hang@thumbnail", "oversize@thumbnail"}) {
     RenderOptions options = Options({std::string("--test-fault=") + fault});
     options.exchangeLimit = std::chrono::seconds(1);
     PdfDocument document(Curve(), "", options);
