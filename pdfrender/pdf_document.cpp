@@ -158,7 +158,7 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide) {
   maxSide = std::min(maxSide, kMaxThumbnailSide);
   HelperProcess& helper = *state_->session;
   try {
-    const auto deadline = Clock::now() + state_->options.exchangeLimit;
+    const auto deadline = Clock::now() + state_->options.thumbnailLimit;
     WriteMessage(helper.RequestFd(),
                  PayloadWriter(MessageType::Thumbnail)
                      .U32(static_cast<std::uint32_t>(page))

@@ -22,11 +22,14 @@
 #include "tests/support/pdf_writer.h"
 #include "tests/support/same_pixels.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_limits.h"
 
 namespace pdfrender {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kBeyondAnyStall;
+using testsupport::kShortLimit;
 using testsupport::PdfPage;
 
 // A red curve 3 points wide on a 200 x 100 point page: up from (20, 20) to (100, 80), down to
@@ -39,11 +42,22 @@ bool IsInk(gfx::Colour c) { return gfx::RedOf(c) > 128 && gfx::GreenOf(c) < 128;
 RenderOptions Options(std::vector<std::string> arguments = {}) {
   RenderOptions options;
   options.helperPath = KELVARA_HELPER_PATH;
-  options.exchangeLimit = std::chrono::seconds(10);
-  options.renderLimit = std::chrono::seconds(20);
+  options.exchangeLimit = options.thumbnailLimit = options.renderLimit = kBeyondAnyStall;
   options.helperArguments = std::move(arguments);
   return options;
 }
+
+// The helper with the test switch `fault` (kind@stage). Only a helper that hangs waits out its
+// limit, so only the hanging stage gets a short one; every other stage keeps a limit no start of
+// the helper on a busy machine comes near, so that a crash is never taken for a timeout.
+RenderOptions WithFault(const std::string& fault) {
+  RenderOptions options = Options({"--test-fault=" + fault});
+  if (fault == "hang@open") options.exchangeLimit = kShortLimit;
+  if (fault == "hang@thumbnail") options.thumbnailLimit = kShortLimit;
+  if (fault == "hang@render") options.renderLimit = kShortLimit;
+  return options;
+}
+const std::string kTookLonger = "PDF page could not be rendered: it took longer than 1 seconds";
 
 std::string ErrorOf(const std::function<void()>& work) {
   try {
@@ -222,24 +236,22 @@ TEST_F(PdfDocumentTest, EveryWayABandHelperFailsEndsInItsMessage) {
       {"kill@render", RenderFailure(kRendererStopped)},
       {"exit@render", RenderFailure(kRendererStopped)},
       {"oversize@render", RenderFailure(kRendererStopped)},
-      {"hang@render", "PDF page could not be rendered: it took longer than 1 seconds"},
+      {"hang@render", kTookLonger},
   };
   for (const auto& [fault, error] : cases) {
-    RenderOptions options = Options({std::string("--test-fault=") + fault});
-    options.renderLimit = std::chrono::seconds(1);
+    RenderOptions options = WithFault(fault);
     options.renderParts = 2;
     PdfDocument document(path, "", options);
     EXPECT_EQ(ErrorOf([&] { document.Render(0, 72); }), error) << fault;
   }
+  // The helpers hang for ever and their limit is far off: only the cancel can end the render.
   RenderOptions options = Options({"--test-fault=hang@render"});
   options.renderParts = 2;
   PdfDocument document(path, "", options);
-  const auto started = std::chrono::steady_clock::now();
   auto cancelAtOnce = [](int, std::chrono::steady_clock::time_point) {
     return WaitOutcome::Cancelled;
   };
   EXPECT_THROW(document.Render(0, 72, cancelAtOnce), RenderCancelled);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 // A helper asked for rows outside the picture, or for a picture its memory does not hold,
@@ -264,7 +276,7 @@ TEST_F(PdfDocumentTest, TheHelperRefusesRowsOutsideThePicture) {
     HelperProcess helper(KELVARA_HELPER_PATH, {"--address-space=" + std::to_string(1ull << 30)},
                          document, pixels.Fd());
     close(document);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kBeyondAnyStall;
     WriteMessage(helper.RequestFd(), PayloadWriter(MessageType::Open).String("").Take(), deadline);
     WriteMessage(helper.RequestFd(),
                  PayloadWriter(MessageType::Render)
@@ -349,18 +361,16 @@ struct FaultCase {
 // stopped: only the helper can tell that its own memory limit ended it.
 TEST_F(PdfDocumentTest, EveryWayTheHelperFailsEndsInItsMessage) {
   const std::string stopped = RenderFailure(kRendererStopped);
-  const std::string tooLong = "PDF page could not be rendered: it took longer than 1 seconds";
   const std::vector<FaultCase> cases = {
       {"crash@open", stopped.c_str()},      {"kill@open", stopped.c_str()},
       {"exit@open", stopped.c_str()},       {"oversize@open", stopped.c_str()},
-      {"hang@open", tooLong.c_str()},       {"crash@render", stopped.c_str()},
+      {"hang@open", kTookLonger.c_str()},   {"crash@render", stopped.c_str()},
       {"kill@render", stopped.c_str()},     {"exit@render", stopped.c_str()},
-      {"oversize@render", stopped.c_str()}, {"hang@render", tooLong.c_str()},
+      {"oversize@render", stopped.c_str()}, {"hang@render", kTookLonger.c_str()},
   };
   const std::string path = Curve();
   for (const FaultCase& c : cases) {
-    RenderOptions options = Options({std::string("--test-fault=") + c.fault});
-    options.exchangeLimit = options.renderLimit = std::chrono::seconds(1);
+    const RenderOptions options = WithFault(c.fault);
     EXPECT_EQ(ErrorOf([&] { PdfDocument(path, "", options).Render(0, 72); }), c.error) << c.fault;
   }
 }
@@ -379,9 +389,7 @@ TEST_F(PdfDocumentTest, AHelperThatWantsTooMuchMemoryIsStopped) {
 TEST_F(PdfDocumentTest, AFailedThumbnailGivesNoneAndNoMoreAreAsked) {
   for (const char* fault :
        {"crash@thumbnail", "kill@thumbnail", "hang@thumbnail", "oversize@thumbnail"}) {
-    RenderOptions options = Options({std::string("--test-fault=") + fault});
-    options.exchangeLimit = std::chrono::seconds(1);
-    PdfDocument document(Curve(), "", options);
+    PdfDocument document(Curve(), "", WithFault(fault));
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
   }

@@ -10,6 +10,7 @@
 #include "loader/picture_allocation.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/pdf_writer.h"
+#include "tests/support/test_limits.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
@@ -30,7 +31,8 @@ class PdfLoadingTest : public testsupport::LoadedWorkspaceTest {
   void UseHelper(std::vector<std::string> arguments) {
     loader::LoadLimits limits;
     limits.pdf.helperPath = KELVARA_HELPER_PATH;
-    limits.pdf.exchangeLimit = limits.pdf.renderLimit = std::chrono::seconds(5);
+    limits.pdf.exchangeLimit = limits.pdf.thumbnailLimit = limits.pdf.renderLimit =
+        testsupport::kBeyondAnyStall;
     limits.pdf.helperArguments = std::move(arguments);
     limits_ = limits;
     ws.SetLoadLimits(limits);
@@ -153,6 +155,7 @@ TEST_F(PdfLoadingTest, EveryFailureChangesNothingAndPassesItsMessageOn) {
   };
   const std::vector<Case> cases = {
       {"crash@open", "PDF page could not be rendered: the renderer stopped unexpectedly"},
+      {"kill@render", "PDF page could not be rendered: the renderer stopped unexpectedly"},
       {"exit@render", "PDF page could not be rendered: the renderer stopped unexpectedly"},
       {"oversize@render", "PDF page could not be rendered: the renderer stopped unexpectedly"},
       {"hang@render", "PDF page could not be rendered: it took longer than 1 seconds"},
@@ -161,7 +164,8 @@ TEST_F(PdfLoadingTest, EveryFailureChangesNothingAndPassesItsMessageOn) {
   const WorkspaceSnapshot before(ws);
   for (const Case& c : cases) {
     loader::LoadLimits limits = limits_;
-    limits.pdf.exchangeLimit = limits.pdf.renderLimit = std::chrono::seconds(1);
+    // Only the hang waits out its limit; a helper that fails ends the load by itself.
+    if (c.fault == std::string("hang@render")) limits.pdf.renderLimit = testsupport::kShortLimit;
     limits.pdf.helperArguments = {std::string("--test-fault=") + c.fault};
     ws.SetLoadLimits(limits);
     port.pdfPageAnswers = {loader::PdfPageChoice{0, 72}};

@@ -1,0 +1,21 @@
+// The time limits tests give to work that has one, so that no test's outcome depends on how fast
+// or how busy the machine is.
+//
+// A test of a limit gives it kShortLimit on work that can never finish by itself (a helper that
+// hangs until it is killed, a pipe nobody writes to), so that reaching the limit is the only way
+// the work can end, however slow the machine. Every other test gives its limits kBeyondAnyStall,
+// which no stall of a loaded machine comes near: there a slow start is only slow, never a
+// timeout. Window tests wait for the state they need with kBeyondAnyStallMs.
+#pragma once
+
+#include <chrono>
+
+namespace testsupport {
+
+inline constexpr std::chrono::seconds kShortLimit{1};
+inline constexpr std::chrono::seconds kBeyondAnyStall{600};
+// For QTRY_VERIFY_WITH_TIMEOUT and the like, which take milliseconds as an int.
+inline constexpr int kBeyondAnyStallMs =
+    static_cast<int>(std::chrono::milliseconds(kBeyondAnyStall).count());
+
+}  // namespace testsupport
