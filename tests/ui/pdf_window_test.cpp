@@ -5,7 +5,6 @@
 // page file, which must equal the headless workspace's for the same clicks.
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -30,6 +29,7 @@
 #include "tests/support/fake_window_port.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_limits.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/page_dialog.h"
 #include "ui/picture_view.h"
@@ -114,14 +114,15 @@ class PdfWindowTest : public QObject {
  private:
   ui::TForm1& Form() { return *form_; }
   workspace::Workspace& Work() { return form_->Work(); }
-  // `limit` bounds the render; opening and thumbnails keep at least their usual limit, so that a
-  // busy machine starting the helper slowly does not turn a crash into a timeout.
-  void UseHelper(std::vector<std::string> arguments, std::chrono::seconds limit,
+  // `renderLimit` bounds the render; opening and thumbnails get a limit no busy machine's start
+  // of the helper comes near, so that a crash is never taken for a timeout.
+  void UseHelper(std::vector<std::string> arguments,
+                 std::chrono::seconds renderLimit = testsupport::kBeyondAnyStall,
                  std::uint64_t pixelLimit = gfx::kDefaultPixelLimit) {
     loader::LoadLimits limits;
     limits.pdf.helperPath = KELVARA_HELPER_PATH;
-    limits.pdf.renderLimit = limit;
-    limits.pdf.exchangeLimit = std::max(limit, limits.pdf.exchangeLimit);
+    limits.pdf.renderLimit = renderLimit;
+    limits.pdf.exchangeLimit = limits.pdf.thumbnailLimit = testsupport::kBeyondAnyStall;
     limits.pdf.helperArguments = std::move(arguments);
     limits.pixelLimit = pixelLimit;
     Work().SetLoadLimits(limits);
@@ -168,7 +169,7 @@ void PdfWindowTest::init() {
   form_ = std::make_unique<ui::TForm1>();
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  UseHelper({}, std::chrono::seconds(10));
+  UseHelper({});
 }
 
 void PdfWindowTest::cleanup() { form_.reset(); }
@@ -178,17 +179,15 @@ void PdfWindowTest::thePageDialogShowsThePagesAndLoadsTheChosenOne() {
   ModalAnswerer answerer;
   answerer.fileAnswers = {Pdf()};
   SeenPageDialog seen;
-  QElapsedTimer waiting;
   answerer.onOtherDialog = [&](QDialog& d) {
     auto* dialog = qobject_cast<ui::PageDialog*>(&d);
     if (dialog == nullptr) return false;
     // The helper's thumbnail of page 2 comes in while the dialog is up; it is answered once it
-    // has (or, so that a missing one fails the test rather than hanging it, after 20 s).
+    // has, however long that takes (a thumbnail that never comes fails at the test's timeout).
     const QModelIndex second = dialog->Pages()->index(1);
     seen.secondRow = second.data(Qt::DisplayRole).toString();
     const QPixmap thumbnail = qvariant_cast<QPixmap>(second.data(Qt::DecorationRole));
-    if (!waiting.isValid()) waiting.start();
-    if (thumbnail.height() == ui::PageDialog::kThumbnailSide && waiting.elapsed() < 20000) {
+    if (thumbnail.height() == ui::PageDialog::kThumbnailSide) {
       return true;  // still the blank placeholder
     }
     seen.secondThumbnail = thumbnail.toImage();
@@ -223,7 +222,7 @@ void PdfWindowTest::thePageDialogShowsThePagesAndLoadsTheChosenOne() {
 }
 
 void PdfWindowTest::aRefusedResolutionCannotBeConfirmed() {
-  UseHelper({}, std::chrono::seconds(10), 200 * 100);
+  UseHelper({}, testsupport::kBeyondAnyStall, 200 * 100);
   ModalAnswerer answerer;
   answerer.fileAnswers = {Pdf()};
   QString refusal;
@@ -304,13 +303,18 @@ void PdfWindowTest::cancelInTheProgressDialogChangesNothing() {
   QFETCH(bool, byKey);
   LoadFirstPicture();
   const Snapshot before(Form());
-  UseHelper({"--test-fault=hang@render"}, std::chrono::seconds(60));
+  // The helper hangs and its limit is far off: only the cancel can end the load.
+  UseHelper({"--test-fault=hang@render"});
   ModalAnswerer answerer;
   answerer.fileAnswers = {Pdf()};
   bool progressShown = false;
   answerer.onOtherDialog = [&](QDialog& d) {
     if (auto* progress = qobject_cast<QProgressDialog*>(&d)) {
       if (progressShown) return true;  // answered already; the wait has yet to end
+      // Shown is not yet active: until the window system has made the dialog the active window,
+      // which a busy machine may take a while to do, an Esc sent to it is taken by the shortcut
+      // of the window still active (the main window's own Esc), and the dialog never sees it.
+      if (QApplication::activeWindow() != progress) return true;
       progressShown = true;
       if (byKey) {
         QTest::keyClick(progress, Qt::Key_Escape);
@@ -321,12 +325,8 @@ void PdfWindowTest::cancelInTheProgressDialogChangesNothing() {
     }
     return AnswerPageDialog(d, 1, 72);
   };
-  QElapsedTimer load;
-  load.start();
   ClickButton(Form().Button1);
   QVERIFY(progressShown);
-  // Cancel ended the wait, not the 60 s render limit.
-  QVERIFY2(load.elapsed() < 30000, qPrintable(QString::number(load.elapsed())));
   QVERIFY(answerer.boxes.empty());
   ExpectUnchanged(Form(), before);
 }
@@ -338,6 +338,7 @@ void PdfWindowTest::everyFailureShowsItsErrorBoxAndChangesNothing_data() {
       QStringLiteral("PDF page could not be rendered: the renderer stopped unexpectedly.");
   QTest::newRow("crash while opening") << "crash@open" << stopped;
   QTest::newRow("crash while rendering") << "crash@render" << stopped;
+  QTest::newRow("killed while rendering") << "kill@render" << stopped;
   QTest::newRow("exit while rendering") << "exit@render" << stopped;
   QTest::newRow("oversized message") << "oversize@render" << stopped;
   QTest::newRow("hang") << "hang@render"
@@ -365,8 +366,9 @@ void PdfWindowTest::everyFailureShowsItsErrorBoxAndChangesNothing() {
   }
   UseHelper(fault.isEmpty() ? std::vector<std::string>{}
                             : std::vector<std::string>{"--test-fault=" + fault.toStdString()},
-            // Only the hang waits out its limit; the other faults end the helper at once.
-            std::chrono::seconds(fault.startsWith(QStringLiteral("hang")) ? 1 : 30));
+            // Only the hang waits out its limit; the other faults end the helper by themselves.
+            fault.startsWith(QStringLiteral("hang")) ? testsupport::kShortLimit
+                                                     : testsupport::kBeyondAnyStall);
   ModalAnswerer answerer;
   answerer.fileAnswers = {path};
   answerer.onOtherDialog = [&](QDialog& d) {
