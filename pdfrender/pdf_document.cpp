@@ -24,9 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a helper that closed its channel gets to finish exiting before it is killed.
-constexpr auto kExitGrace = std::chrono::seconds(2);
-
 std::string TookLonger(std::chrono::seconds limit) {
   return RenderFailure("it took longer than " + std::to_string(limit.count()) + " seconds");
 }
@@ -41,15 +38,15 @@ HelperExit EndHelper(HelperProcess& helper, Clock::time_point deadline) {
 }
 
 // The error for a helper that stopped answering, closed its channel or sent nonsense.
-[[noreturn]] void Fail(HelperProcess& helper, const ChannelError& error,
-                       std::chrono::seconds limit) {
+[[noreturn]] void Fail(HelperProcess& helper, const ChannelError& error, std::chrono::seconds limit,
+                       std::chrono::seconds exitGrace) {
   if (error.kind() == ChannelError::Kind::TimedOut) {
     helper.Kill();
     helper.Wait();
     throw PdfError(TookLonger(limit));
   }
   const bool closed = error.kind() == ChannelError::Kind::Closed;
-  const HelperExit exit = EndHelper(helper, closed ? Clock::now() + kExitGrace : Clock::now());
+  const HelperExit exit = EndHelper(helper, closed ? Clock::now() + exitGrace : Clock::now());
   // Only the helper knows that its own memory limit stopped it, and says so by its exit status;
   // a signal, SIGKILL included, may come from anyone (a user's kill, the system's out-of-memory
   // killer) and says nothing about the limit.
@@ -134,7 +131,7 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
   try {
     state_->pages = OpenExchange(*helper, password, Clock::now() + state_->options.exchangeLimit);
   } catch (const ChannelError& error) {
-    Fail(*helper, error, state_->options.exchangeLimit);
+    Fail(*helper, error, state_->options.exchangeLimit, state_->options.exitGrace);
   }
   state_->session = std::move(helper);
 }
@@ -218,7 +215,7 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
                        .Take(),
                    deadline);
     } catch (const ChannelError& error) {
-      Fail(helper, error, limit);
+      Fail(helper, error, limit, state_->options.exitGrace);
     }
   }
   // Each reply is waited for through `wait`, which may let the user cancel.
@@ -234,7 +231,7 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
       }
       ReadPages(opened);
     } catch (const ChannelError& error) {
-      Fail(*helper, error, limit);
+      Fail(*helper, error, limit, state_->options.exitGrace);
     }
   }
   for (auto& helper : helpers) {
@@ -250,12 +247,12 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
       }
       PayloadReader(rendered).Finish();
       helper->CloseRequests();
-      const HelperExit exit = EndHelper(*helper, Clock::now() + kExitGrace);
+      const HelperExit exit = EndHelper(*helper, Clock::now() + state_->options.exitGrace);
       if (!exit.exitedNormally || exit.code != 0) {
         throw PdfError(RenderFailure(kRendererStopped));
       }
     } catch (const ChannelError& error) {
-      Fail(*helper, error, limit);
+      Fail(*helper, error, limit, state_->options.exitGrace);
     }
   }
   // Every helper has been reaped: nothing but this process can reach the pixels now.

@@ -105,14 +105,9 @@ Bytes Jpeg(const gfx::Bitmap& picture, int orientation) {
   return testsupport::EncodeJpeg(picture, layout);
 }
 
-// Limits whose time bounds no stall of a busy machine comes near, so that a preview is never
-// missing for being slow; only the tests of a bound shorten one.
-PreviewLimits Unhurried() {
-  PreviewLimits limits;
-  limits.pictureBound = limits.pdfBound = testsupport::kBeyondAnyStall;
-  limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
-  return limits;
-}
+// Bounds no stall of a busy machine comes near, so that a preview is never missing for being
+// slow; only the tests of a bound shorten one.
+PreviewLimits Unhurried() { return testsupport::UnhurriedPreviewLimits(KELVARA_HELPER_PATH); }
 
 class PicturePreviewTest : public testing::Test {
  protected:

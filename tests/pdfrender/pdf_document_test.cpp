@@ -40,11 +40,7 @@ double CurveHeight(double x) { return x <= 100 ? 20 + (x - 20) * 0.75 : 80 - (x 
 bool IsInk(gfx::Colour c) { return gfx::RedOf(c) > 128 && gfx::GreenOf(c) < 128; }
 
 RenderOptions Options(std::vector<std::string> arguments = {}) {
-  RenderOptions options;
-  options.helperPath = KELVARA_HELPER_PATH;
-  options.exchangeLimit = options.thumbnailLimit = options.renderLimit = kBeyondAnyStall;
-  options.helperArguments = std::move(arguments);
-  return options;
+  return testsupport::UnhurriedRenderOptions(KELVARA_HELPER_PATH, std::move(arguments));
 }
 
 // The helper with the test switch `fault` (kind@stage). Only a helper that hangs waits out its

@@ -120,10 +120,8 @@ class PdfWindowTest : public QObject {
                  std::chrono::seconds renderLimit = testsupport::kBeyondAnyStall,
                  std::uint64_t pixelLimit = gfx::kDefaultPixelLimit) {
     loader::LoadLimits limits;
-    limits.pdf.helperPath = KELVARA_HELPER_PATH;
+    limits.pdf = testsupport::UnhurriedRenderOptions(KELVARA_HELPER_PATH, std::move(arguments));
     limits.pdf.renderLimit = renderLimit;
-    limits.pdf.exchangeLimit = limits.pdf.thumbnailLimit = testsupport::kBeyondAnyStall;
-    limits.pdf.helperArguments = std::move(arguments);
     limits.pixelLimit = pixelLimit;
     Work().SetLoadLimits(limits);
   }

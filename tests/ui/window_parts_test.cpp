@@ -291,13 +291,10 @@ void WindowPartsTest::outOfMemoryIsShownInWords() {
   QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
 }
 
-// Limits whose time bounds no stall of a busy machine comes near, so that a preview is never
-// missing for being slow; only a test of a bound shortens one.
+// Bounds no stall of a busy machine comes near, so that a preview is never missing for being
+// slow; only a test of a bound shortens one.
 loader::PreviewLimits Unhurried() {
-  loader::PreviewLimits limits;
-  limits.pictureBound = limits.pdfBound = testsupport::kBeyondAnyStall;
-  limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
-  return limits;
+  return testsupport::UnhurriedPreviewLimits(KELVARA_HELPER_PATH);
 }
 
 const QStringList kPictureFilters = {"Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pdf)",

@@ -30,10 +30,7 @@ class PdfLoadingTest : public testsupport::LoadedWorkspaceTest {
 
   void UseHelper(std::vector<std::string> arguments) {
     loader::LoadLimits limits;
-    limits.pdf.helperPath = KELVARA_HELPER_PATH;
-    limits.pdf.exchangeLimit = limits.pdf.thumbnailLimit = limits.pdf.renderLimit =
-        testsupport::kBeyondAnyStall;
-    limits.pdf.helperArguments = std::move(arguments);
+    limits.pdf = testsupport::UnhurriedRenderOptions(KELVARA_HELPER_PATH, std::move(arguments));
     limits_ = limits;
     ws.SetLoadLimits(limits);
   }
