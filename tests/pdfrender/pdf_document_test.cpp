@@ -371,6 +371,7 @@ TEST_F(PdfDocumentTest, EveryWayTheHelperFailsEndsInItsMessage) {
   }
 }
 
+// The helper allocates until its own address-space limit refuses, and says so by its exit status.
 TEST_F(PdfDocumentTest, AHelperThatWantsTooMuchMemoryIsStopped) {
 #ifdef KELVARA_NO_MEMORY_LIMIT
   GTEST_SKIP() << "no address space limit beside the sanitizer";

@@ -67,6 +67,11 @@ std::string FileBytes(const QString& path) {
 
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// Whether the window system has made `dialog` the active window, which a busy machine may take a
+// while to do after showing it. Until then an Esc sent to the dialog is taken by the shortcut of
+// the window still active (the main window's own Esc), and the dialog never sees it.
+bool ActiveYet(const QDialog& dialog) { return QApplication::activeWindow() == &dialog; }
+
 // What the page dialog showed when it came up.
 struct SeenPageDialog {
   int pageMax = 0, resolution = 0, resolutionMin = 0, resolutionMax = 0;
@@ -229,6 +234,7 @@ void PdfWindowTest::aRefusedResolutionCannotBeConfirmed() {
     auto* resolution = d.findChild<QSpinBox*>(QStringLiteral("resolution"));
     auto* buttons = d.findChild<QDialogButtonBox*>();
     if (resolution == nullptr || buttons == nullptr) return false;
+    if (!ActiveYet(d)) return true;       // asked again at the next poll
     QTest::keyClick(&d, Qt::Key_Return);  // 300 dpi: 834 x 417 pixels is past the limit
     closedAtRefusal = !d.isVisible();
     okAtRefusal = buttons->button(QDialogButtonBox::Ok)->isEnabled();
@@ -309,10 +315,7 @@ void PdfWindowTest::cancelInTheProgressDialogChangesNothing() {
   answerer.onOtherDialog = [&](QDialog& d) {
     if (auto* progress = qobject_cast<QProgressDialog*>(&d)) {
       if (progressShown) return true;  // answered already; the wait has yet to end
-      // Shown is not yet active: until the window system has made the dialog the active window,
-      // which a busy machine may take a while to do, an Esc sent to it is taken by the shortcut
-      // of the window still active (the main window's own Esc), and the dialog never sees it.
-      if (QApplication::activeWindow() != progress) return true;
+      if (!ActiveYet(*progress)) return true;
       progressShown = true;
       if (byKey) {
         QTest::keyClick(progress, Qt::Key_Escape);
