@@ -366,10 +366,11 @@ TEST_F(PdfPreviewTest, AHelperThatFailsGivesNothingWithinTheBound) {
   EXPECT_TRUE(LoadPicturePreview(path, kBox, {}, nowhere).Empty());
 }
 
-// The helper hangs and the bound is far off: only the stop, asked for once the helper has been
-// started, can end the preview.
+// The helper hangs and the bound is a day: only the stop, asked for once the helper has been
+// started, can end the preview (a stop that did not would hang the test until its timeout).
 TEST_F(PdfPreviewTest, AStopEndsAHangingHelper) {
-  const PreviewLimits limits = Limits({"--test-fault=hang@thumbnail"});
+  PreviewLimits limits = Limits({"--test-fault=hang@thumbnail"});
+  limits.pdfBound = std::chrono::hours(24);
   const std::string path = LinesPdf();
   std::stop_source stop;
   std::atomic<bool> returned = false;
