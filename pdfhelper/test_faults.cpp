@@ -19,6 +19,8 @@ std::optional<TestFault> TestFault::Parse(const std::string& value) {
   TestFault fault;
   if (kind == "crash") {
     fault.kind_ = Kind::Crash;
+  } else if (kind == "kill") {
+    fault.kind_ = Kind::Kill;
   } else if (kind == "hang") {
     fault.kind_ = Kind::Hang;
   } else if (kind == "exit") {
@@ -49,6 +51,10 @@ void TestFault::At(Stage stage) const {
   switch (kind_) {
     case Kind::Crash:
       raise(SIGSEGV);
+      break;
+    case Kind::Kill:
+      // What the window sees of a kill -9 from outside, or of the system's out-of-memory killer.
+      raise(SIGKILL);
       break;
     case Kind::Hang:
       for (;;) pause();

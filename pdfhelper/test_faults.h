@@ -1,8 +1,8 @@
 // Misbehaviour on demand, so that the window's tests can see each way a helper can fail.
 //
 // Switched on only by a --test-fault=<kind>@<stage> argument, which the window itself never
-// passes: kind is crash, hang, exit, allocate or oversize; stage is open, thumbnail (every page's),
-// thumbnail1 (page 1's alone) or render.
+// passes: kind is crash, kill (SIGKILL), hang, exit, allocate or oversize; stage is open,
+// thumbnail (every page's), thumbnail1 (page 1's alone) or render.
 #pragma once
 
 #include <optional>
@@ -20,7 +20,7 @@ class TestFault {
   void At(Stage stage) const;
 
  private:
-  enum class Kind { Crash, Hang, Exit, Allocate, Oversize };
+  enum class Kind { Crash, Kill, Hang, Exit, Allocate, Oversize };
   Kind kind_{};
   Stage stage_{};
 };

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a helper that closed its channel gets to finish exiting before it is killed.
-constexpr auto kExitGrace = std::chrono::seconds(2);
-
 std::string TookLonger(std::chrono::seconds limit) {
   return RenderFailure("it took longer than " + std::to_string(limit.count()) + " seconds");
 }
@@ -44,18 +40,19 @@ HelperExit EndHelper(HelperProcess& helper, Clock::time_point deadline) {
 }
 
 // The error for a helper that stopped answering, closed its channel or sent nonsense.
-[[noreturn]] void Fail(HelperProcess& helper, const ChannelError& error,
-                       std::chrono::seconds limit) {
+[[noreturn]] void Fail(HelperProcess& helper, const ChannelError& error, std::chrono::seconds limit,
+                       std::chrono::seconds exitGrace) {
   if (error.kind() == ChannelError::Kind::TimedOut) {
     helper.Kill();
     helper.Wait();
     throw PdfError(TookLonger(limit));
   }
   const bool closed = error.kind() == ChannelError::Kind::Closed;
-  const HelperExit exit = EndHelper(helper, closed ? Clock::now() + kExitGrace : Clock::now());
-  // A helper killed by a signal nobody here sent was taken by the system's out-of-memory killer.
-  const bool outOfMemory = closed && ((exit.exitedNormally && exit.code == kExitOutOfMemory) ||
-                                      (!exit.exitedNormally && exit.code == SIGKILL));
+  const HelperExit exit = EndHelper(helper, closed ? Clock::now() + exitGrace : Clock::now());
+  // Only the helper knows that its own memory limit stopped it, and says so by its exit status;
+  // a signal, SIGKILL included, may come from anyone (a user's kill, the system's out-of-memory
+  // killer) and says nothing about the limit.
+  const bool outOfMemory = closed && exit.exitedNormally && exit.code == kExitOutOfMemory;
   throw PdfError(RenderFailure(outOfMemory ? kRendererOutOfMemory : kRendererStopped));
 }
 
@@ -138,7 +135,7 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
     state_->pages =
         OpenExchange(*helper, state_->password, Clock::now() + state_->options.exchangeLimit);
   } catch (const ChannelError& error) {
-    Fail(*helper, error, state_->options.exchangeLimit);
+    Fail(*helper, error, state_->options.exchangeLimit, state_->options.exitGrace);
   }
   state_->session = std::move(helper);
 }
@@ -161,7 +158,7 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide, std::stop_token stop) 
   State& state = *state_;
   if (state.thumbnailsFailed || maxSide <= 0 || stop.stop_requested()) return {};
   maxSide = std::min(maxSide, kMaxThumbnailSide);
-  const auto deadline = Clock::now() + state.options.exchangeLimit;
+  const auto openDeadline = Clock::now() + state.options.exchangeLimit;
   const bool opened = state.session != nullptr;
   try {
     // Started on the caller's thread, a helper ends when that thread does (it is tied to it),
@@ -177,7 +174,8 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide, std::stop_token stop) 
     // Killing the helper closes its reply channel, which ends the wait below at once. The
     // callback is gone before the helper is reaped, so it never signals a reaped process.
     const std::stop_callback end(stop, [&helper] { helper.Kill(); });
-    if (!opened) OpenExchange(helper, state.password, deadline);
+    if (!opened) OpenExchange(helper, state.password, openDeadline);
+    const auto deadline = Clock::now() + state.options.thumbnailLimit;
     WriteMessage(helper.RequestFd(),
                  PayloadWriter(MessageType::Thumbnail)
                      .U32(static_cast<std::uint32_t>(page))
@@ -249,7 +247,7 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
                        .Take(),
                    deadline);
     } catch (const ChannelError& error) {
-      Fail(helper, error, limit);
+      Fail(helper, error, limit, state_->options.exitGrace);
     }
   }
   // Each reply is waited for through `wait`, which may let the user cancel.
@@ -265,7 +263,7 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
       }
       ReadPages(opened);
     } catch (const ChannelError& error) {
-      Fail(*helper, error, limit);
+      Fail(*helper, error, limit, state_->options.exitGrace);
     }
   }
   for (auto& helper : helpers) {
@@ -281,12 +279,12 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
       }
       PayloadReader(rendered).Finish();
       helper->CloseRequests();
-      const HelperExit exit = EndHelper(*helper, Clock::now() + kExitGrace);
+      const HelperExit exit = EndHelper(*helper, Clock::now() + state_->options.exitGrace);
       if (!exit.exitedNormally || exit.code != 0) {
         throw PdfError(RenderFailure(kRendererStopped));
       }
     } catch (const ChannelError& error) {
-      Fail(*helper, error, limit);
+      Fail(*helper, error, limit, state_->options.exitGrace);
     }
   }
   // Every helper has been reaped: nothing but this process can reach the pixels now.

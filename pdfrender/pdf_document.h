@@ -42,7 +42,11 @@ class RenderCancelled : public std::runtime_error {
 struct RenderOptions {
   std::string helperPath;  // empty: DefaultHelperPath()
   std::chrono::seconds renderLimit{120};
-  std::chrono::seconds exchangeLimit{20};    // opening and each thumbnail
+  std::chrono::seconds exchangeLimit{20};   // opening
+  std::chrono::seconds thumbnailLimit{20};  // each thumbnail
+  // How long a helper that has answered, or closed its channel, gets to finish exiting before it
+  // is killed (and its render counts as failed).
+  std::chrono::seconds exitGrace{2};
   std::vector<std::string> helperArguments;  // test-only switches
   // How many helpers render a page side by side, each a band of its rows; 0: RenderParts().
   int renderParts = 0;

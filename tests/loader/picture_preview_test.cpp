@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 #include <tiff.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,13 +26,13 @@
 #include "tests/support/pdf_writer.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_limits.h"
 #include "tests/support/tiff_writer.h"
 
 namespace loader {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
 
 constexpr gfx::Size kBox{156, 156};
 constexpr gfx::Colour kGreen = 0x008000u;
@@ -100,6 +105,10 @@ Bytes Jpeg(const gfx::Bitmap& picture, int orientation) {
   return testsupport::EncodeJpeg(picture, layout);
 }
 
+// Bounds no stall of a busy machine comes near, so that a preview is never missing for being
+// slow; only the tests of a bound shorten one.
+PreviewLimits Unhurried() { return testsupport::UnhurriedPreviewLimits(KELVARA_HELPER_PATH); }
+
 class PicturePreviewTest : public testing::Test {
  protected:
   std::string Write(const std::string& name, const Bytes& bytes) {
@@ -129,7 +138,7 @@ TEST_F(PicturePreviewTest, LosslessFormatsKeepEveryThinLineInItsCell) {
   };
   for (const LosslessCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const gfx::Bitmap preview = LoadPicturePreview(Write("page", c.file()), kBox, {});
+    const gfx::Bitmap preview = LoadPicturePreview(Write("page", c.file()), kBox, {}, Unhurried());
     ASSERT_EQ(preview.Dimensions(), (gfx::Size{156, 78}));
     for (int y = 0; y < preview.Height(); ++y) {
       for (int x = 0; x < preview.Width(); ++x) {
@@ -149,7 +158,7 @@ TEST_F(PicturePreviewTest, JpegPreviewsShowTheLinesUpright) {
   for (int orientation : {1, 6, 3}) {
     SCOPED_TRACE(orientation);
     const gfx::Bitmap preview = LoadPicturePreview(
-        Write("page.jpg", Jpeg(StoredFor(page, orientation), orientation)), kBox, {});
+        Write("page.jpg", Jpeg(StoredFor(page, orientation), orientation)), kBox, {}, Unhurried());
     ASSERT_EQ(preview.Dimensions(), (gfx::Size{156, 78}));
     const auto darkest = [&](int x, int y) {
       const gfx::Colour c = preview.Pixel(x, y);
@@ -181,13 +190,14 @@ TEST_F(PicturePreviewTest, PreviewsKeepTheShapeAndNeverEnlarge) {
                                                   {"tall.jpg", Jpeg(tall, 1)},
                                                   {"tall.tif", Tiff(tall, 1, 0)},
                                                   {"tall.bmp", testsupport::EncodeBmp24(tall)}}) {
-    EXPECT_EQ(LoadPicturePreview(Write(name, bytes), kBox, {}).Dimensions(), (gfx::Size{47, 156}))
+    EXPECT_EQ(LoadPicturePreview(Write(name, bytes), kBox, {}, Unhurried()).Dimensions(),
+              (gfx::Size{47, 156}))
         << name;
   }
   // A picture smaller than the box is shown at its own size, and a small JPEG is decoded unscaled.
   for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
            {"small.png", Png(small)}, {"small.jpg", Jpeg(small, 1)}}) {
-    const gfx::Bitmap preview = LoadPicturePreview(Write(name, bytes), kBox, {});
+    const gfx::Bitmap preview = LoadPicturePreview(Write(name, bytes), kBox, {}, Unhurried());
     EXPECT_EQ(preview.Dimensions(), small.Dimensions()) << name;
   }
 }
@@ -204,7 +214,7 @@ TEST_F(PicturePreviewTest, AJpegWithAStrayByteAfterItsStartMarkerHasItsPreview) 
 
 TEST_F(PicturePreviewTest, AnInterlacedPngBeyondTheWholeDecodeLimitHasNoPreview) {
   const std::string path = Write("interlaced.png", Png(LinesPage(), true));
-  PreviewLimits limits;
+  PreviewLimits limits = Unhurried();
   limits.wholeInterlacedPixels = 1600 * 800 - 1;
   EXPECT_TRUE(LoadPicturePreview(path, kBox, {}, limits).Empty());
   limits.wholeInterlacedPixels = 1600 * 800;
@@ -217,7 +227,7 @@ TEST_F(PicturePreviewTest, PicturesPastThePixelLimitHaveNoPreview) {
   for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
            {"page.png", Png(page)}, {"page.jpg", Jpeg(page, 1)}, {"page.tif", Tiff(page, 1, 0)}}) {
     const std::string path = Write(name, bytes);
-    PreviewLimits limits;
+    PreviewLimits limits = Unhurried();
     limits.load.pixelLimit = 1600 * 800 - 1;
     EXPECT_TRUE(LoadPicturePreview(path, kBox, {}, limits).Empty()) << name;
     limits.load.pixelLimit = 1600 * 800;
@@ -250,21 +260,19 @@ TEST_F(PicturePreviewTest, FilesWithoutAPreviewGiveNothing) {
       {"half.tif", half(tiff)},
       {"junk.pdf", Bytes{'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', 'n', 'o', 'n', 'e', '\n'}},
   };
-  PreviewLimits limits;
-  limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
+  PreviewLimits limits = Unhurried();
   for (const auto& [name, bytes] : files) {
     EXPECT_TRUE(LoadPicturePreview(Write(name, bytes), kBox, {}, limits).Empty()) << name;
   }
-  EXPECT_TRUE(LoadPicturePreview(folder_.File("missing.png"), kBox, {}).Empty());
-  EXPECT_TRUE(LoadPicturePreview(folder_.Path().string(), kBox, {}).Empty());
+  EXPECT_TRUE(LoadPicturePreview(folder_.File("missing.png"), kBox, {}, Unhurried()).Empty());
+  EXPECT_TRUE(LoadPicturePreview(folder_.Path().string(), kBox, {}, Unhurried()).Empty());
 }
 
 TEST_F(PicturePreviewTest, AStopAskedForGivesNothing) {
   const gfx::Bitmap page = LinesPage();
   std::stop_source stopped;
   stopped.request_stop();
-  PreviewLimits limits;
-  limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
+  PreviewLimits limits = Unhurried();
   for (const auto& [name, bytes] :
        std::vector<std::pair<std::string, Bytes>>{{"page.bmp", testsupport::EncodeBmp24(page)},
                                                   {"page.png", Png(page)},
@@ -278,13 +286,12 @@ TEST_F(PicturePreviewTest, AStopAskedForGivesNothing) {
   }
 }
 
-// A picture whose preview takes longer than its bound has none, however far the work got; a
-// PDF document keeps its own bound.
+// A picture whose preview takes longer than its bound has none, however far the work got (a
+// bound of 0 has passed before any work begins); a PDF document keeps its own bound.
 TEST_F(PicturePreviewTest, APictureNotPreviewedWithinItsBoundHasNone) {
   const gfx::Bitmap page = LinesPage();
-  PreviewLimits late;
+  PreviewLimits late = Unhurried();
   late.pictureBound = std::chrono::milliseconds(0);
-  late.load.pdf.helperPath = KELVARA_HELPER_PATH;
   for (const auto& [name, bytes] :
        std::vector<std::pair<std::string, Bytes>>{{"late.bmp", testsupport::EncodeBmp24(page)},
                                                   {"late.png", Png(page)},
@@ -294,6 +301,23 @@ TEST_F(PicturePreviewTest, APictureNotPreviewedWithinItsBoundHasNone) {
   }
   const std::string pdf = testsupport::WritePdf(folder_.File("late.pdf"), {{}});
   EXPECT_FALSE(LoadPicturePreview(pdf, kBox, {}, late).Empty());
+}
+
+// Whether a process whose parent is this one is there, running or not yet reaped.
+bool AChildProcessExists() {
+  const std::string self = std::to_string(getpid());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream file(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(file, stat)) continue;
+    // The fields after the name in parentheses, which may hold anything: the state, the parent.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string state, parent;
+    fields >> state >> parent;
+    if (parent == self) return true;
+  }
+  return false;
 }
 
 class PdfPreviewTest : public PicturePreviewTest {
@@ -306,8 +330,7 @@ class PdfPreviewTest : public PicturePreviewTest {
         {{200, 100, {}, 0, "0 0 0 RG 0.5 w 0 50 m 200 50 l S 1 0 0 RG 100 0 m 100 100 l S"}});
   }
   PreviewLimits Limits(std::vector<std::string> faults = {}) {
-    PreviewLimits limits;
-    limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
+    PreviewLimits limits = Unhurried();
     limits.load.pdf.helperArguments = std::move(faults);
     return limits;
   }
@@ -334,38 +357,41 @@ TEST_F(PdfPreviewTest, PageOneComesFromTheHelperWithItsLines) {
             (gfx::Size{80, 40}));
 }
 
-// A helper that hangs, crashes or never starts gives no preview, within the bound.
+// A helper that hangs, crashes or never starts gives no preview. Only the bound can end a hang,
+// so only a hang gets a short one; a helper that fails ends the preview by itself, long before
+// its bound.
 TEST_F(PdfPreviewTest, AHelperThatFailsGivesNothingWithinTheBound) {
   const std::string path = LinesPdf();
-  const std::vector<std::vector<std::string>> faults = {
-      {"--test-fault=hang@open"},      {"--test-fault=hang@thumbnail"},
-      {"--test-fault=crash@open"},     {"--test-fault=crash@thumbnail"},
-      {"--test-fault=exit@thumbnail"}, {"--test-fault=oversize@thumbnail"}};
-  for (const std::vector<std::string>& fault : faults) {
-    SCOPED_TRACE(fault[0]);
-    PreviewLimits limits = Limits(fault);
-    limits.pdfBound = std::chrono::milliseconds(300);
-    const auto start = Clock::now();
+  const std::vector<std::string> faults = {"hang@open",      "hang@thumbnail",
+                                           "crash@open",     "crash@thumbnail",
+                                           "exit@thumbnail", "oversize@thumbnail"};
+  for (const std::string& fault : faults) {
+    SCOPED_TRACE(fault);
+    PreviewLimits limits = Limits({"--test-fault=" + fault});
+    if (fault.rfind("hang@", 0) == 0) limits.pdfBound = testsupport::kShortLimit;
     EXPECT_TRUE(LoadPicturePreview(path, kBox, {}, limits).Empty());
-    // Generous beside the bound, far below a hang.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
   }
   PreviewLimits nowhere = Limits();
   nowhere.load.pdf.helperPath = folder_.File("no-such-helper");
   EXPECT_TRUE(LoadPicturePreview(path, kBox, {}, nowhere).Empty());
 }
 
+// The helper hangs and the bound is a day: only the stop, asked for once the helper has been
+// started, can end the preview (a stop that did not would hang the test until its timeout).
 TEST_F(PdfPreviewTest, AStopEndsAHangingHelper) {
   PreviewLimits limits = Limits({"--test-fault=hang@thumbnail"});
-  limits.pdfBound = std::chrono::minutes(10);
+  limits.pdfBound = std::chrono::hours(24);
+  const std::string path = LinesPdf();
   std::stop_source stop;
-  std::jthread asker([&stop] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::atomic<bool> returned = false;
+  std::jthread asker([&] {
+    while (!returned && !AChildProcessExists()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     stop.request_stop();
   });
-  const auto start = Clock::now();
-  EXPECT_TRUE(LoadPicturePreview(LinesPdf(), kBox, stop.get_token(), limits).Empty());
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
+  EXPECT_TRUE(LoadPicturePreview(path, kBox, stop.get_token(), limits).Empty());
+  returned = true;
 }
 
 }  // namespace

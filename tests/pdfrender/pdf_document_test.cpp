@@ -24,11 +24,14 @@
 #include "tests/support/pdf_writer.h"
 #include "tests/support/same_pixels.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_limits.h"
 
 namespace pdfrender {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::kBeyondAnyStall;
+using testsupport::kShortLimit;
 using testsupport::PdfPage;
 
 // A red curve 3 points wide on a 200 x 100 point page: up from (20, 20) to (100, 80), down to
@@ -39,13 +42,20 @@ double CurveHeight(double x) { return x <= 100 ? 20 + (x - 20) * 0.75 : 80 - (x 
 bool IsInk(gfx::Colour c) { return gfx::RedOf(c) > 128 && gfx::GreenOf(c) < 128; }
 
 RenderOptions Options(std::vector<std::string> arguments = {}) {
-  RenderOptions options;
-  options.helperPath = KELVARA_HELPER_PATH;
-  options.exchangeLimit = std::chrono::seconds(10);
-  options.renderLimit = std::chrono::seconds(20);
-  options.helperArguments = std::move(arguments);
+  return testsupport::UnhurriedRenderOptions(KELVARA_HELPER_PATH, std::move(arguments));
+}
+
+// The helper with the test switch `fault` (kind@stage). Only a helper that hangs waits out its
+// limit, so only the hanging stage gets a short one; every other stage keeps a limit no start of
+// the helper on a busy machine comes near, so that a crash is never taken for a timeout.
+RenderOptions WithFault(const std::string& fault) {
+  RenderOptions options = Options({"--test-fault=" + fault});
+  if (fault == "hang@open") options.exchangeLimit = kShortLimit;
+  if (fault == "hang@thumbnail") options.thumbnailLimit = kShortLimit;
+  if (fault == "hang@render") options.renderLimit = kShortLimit;
   return options;
 }
+const std::string kTookLonger = "PDF page could not be rendered: it took longer than 1 seconds";
 
 std::string ErrorOf(const std::function<void()>& work) {
   try {
@@ -221,26 +231,25 @@ TEST_F(PdfDocumentTest, EveryWayABandHelperFailsEndsInItsMessage) {
   const std::string path = Curve();
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"crash@render", RenderFailure(kRendererStopped)},
+      {"kill@render", RenderFailure(kRendererStopped)},
       {"exit@render", RenderFailure(kRendererStopped)},
       {"oversize@render", RenderFailure(kRendererStopped)},
-      {"hang@render", "PDF page could not be rendered: it took longer than 1 seconds"},
+      {"hang@render", kTookLonger},
   };
   for (const auto& [fault, error] : cases) {
-    RenderOptions options = Options({std::string("--test-fault=") + fault});
-    options.renderLimit = std::chrono::seconds(1);
+    RenderOptions options = WithFault(fault);
     options.renderParts = 2;
     PdfDocument document(path, "", options);
     EXPECT_EQ(ErrorOf([&] { document.Render(0, 72); }), error) << fault;
   }
+  // The helpers hang for ever and their limit is far off: only the cancel can end the render.
   RenderOptions options = Options({"--test-fault=hang@render"});
   options.renderParts = 2;
   PdfDocument document(path, "", options);
-  const auto started = std::chrono::steady_clock::now();
   auto cancelAtOnce = [](int, std::chrono::steady_clock::time_point) {
     return WaitOutcome::Cancelled;
   };
   EXPECT_THROW(document.Render(0, 72, cancelAtOnce), RenderCancelled);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 // A helper asked for rows outside the picture, or for a picture its memory does not hold,
@@ -265,7 +274,7 @@ TEST_F(PdfDocumentTest, TheHelperRefusesRowsOutsideThePicture) {
     HelperProcess helper(KELVARA_HELPER_PATH, {"--address-space=" + std::to_string(1ull << 30)},
                          document, pixels.Fd());
     close(document);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kBeyondAnyStall;
     WriteMessage(helper.RequestFd(), PayloadWriter(MessageType::Open).String("").Take(), deadline);
     WriteMessage(helper.RequestFd(),
                  PayloadWriter(MessageType::Render)
@@ -367,24 +376,26 @@ struct FaultCase {
   const char* error;
 };
 
-// Each test switch of the helper, at each exchange, ends in its message and never a hang.
+// Each test switch of the helper, at each exchange, ends in its message and never a hang. A
+// helper killed by a signal (SIGKILL from a user or the system's out-of-memory killer) has
+// stopped: only the helper can tell that its own memory limit ended it.
 TEST_F(PdfDocumentTest, EveryWayTheHelperFailsEndsInItsMessage) {
   const std::string stopped = RenderFailure(kRendererStopped);
-  const std::string tooLong = "PDF page could not be rendered: it took longer than 1 seconds";
   const std::vector<FaultCase> cases = {
-      {"crash@open", stopped.c_str()},      {"exit@open", stopped.c_str()},
-      {"oversize@open", stopped.c_str()},   {"hang@open", tooLong.c_str()},
-      {"crash@render", stopped.c_str()},    {"exit@render", stopped.c_str()},
-      {"oversize@render", stopped.c_str()}, {"hang@render", tooLong.c_str()},
+      {"crash@open", stopped.c_str()},      {"kill@open", stopped.c_str()},
+      {"exit@open", stopped.c_str()},       {"oversize@open", stopped.c_str()},
+      {"hang@open", kTookLonger.c_str()},   {"crash@render", stopped.c_str()},
+      {"kill@render", stopped.c_str()},     {"exit@render", stopped.c_str()},
+      {"oversize@render", stopped.c_str()}, {"hang@render", kTookLonger.c_str()},
   };
   const std::string path = Curve();
   for (const FaultCase& c : cases) {
-    RenderOptions options = Options({std::string("--test-fault=") + c.fault});
-    options.exchangeLimit = options.renderLimit = std::chrono::seconds(1);
+    const RenderOptions options = WithFault(c.fault);
     EXPECT_EQ(ErrorOf([&] { PdfDocument(path, "", options).Render(0, 72); }), c.error) << c.fault;
   }
 }
 
+// The helper allocates until its own address-space limit refuses, and says so by its exit status.
 TEST_F(PdfDocumentTest, AHelperThatWantsTooMuchMemoryIsStopped) {
 #ifdef KELVARA_NO_MEMORY_LIMIT
   GTEST_SKIP() << "no address space limit beside the sanitizer";
@@ -397,10 +408,9 @@ TEST_F(PdfDocumentTest, AHelperThatWantsTooMuchMemoryIsStopped) {
 }
 
 TEST_F(PdfDocumentTest, AFailedThumbnailGivesNoneAndNoMoreAreAsked) {
-  for (const char* fault : {"crash@thumbnail", "hang@thumbnail", "oversize@thumbnail"}) {
-    RenderOptions options = Options({std::string("--test-fault=") + fault});
-    options.exchangeLimit = std::chrono::seconds(1);
-    PdfDocument document(Curve(), "", options);
+  for (const char* fault :
+       {"crash@thumbnail", "kill@thumbnail", "hang@thumbnail", "oversize@thumbnail"}) {
+    PdfDocument document(Curve(), "", WithFault(fault));
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
     EXPECT_TRUE(document.Thumbnail(0, 64).Empty()) << fault;
   }
@@ -411,7 +421,8 @@ TEST_F(PdfDocumentTest, AFailedThumbnailGivesNoneAndNoMoreAreAsked) {
 // from its thumbnail.
 TEST_F(PdfDocumentTest, AStoppedThumbnailEndsItsHelperAndTheNextStartsAnother) {
   RenderOptions options = Options({"--test-fault=hang@thumbnail1"});
-  options.exchangeLimit = std::chrono::hours(1);  // only the stop ends page 1's thumbnail
+  // Only the stop ends page 1's thumbnail.
+  options.exchangeLimit = options.thumbnailLimit = std::chrono::hours(1);
   PdfDocument document(
       Write("two.pdf", {PdfPage{200, 100, {}, 0, kCurve}, PdfPage{200, 100, {}, 0, kCurve}}), "",
       options);

@@ -6,7 +6,6 @@
 // page file, which must equal the headless workspace's for the same clicks.
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -32,6 +31,7 @@
 #include "tests/support/fake_window_port.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/test_files.h"
+#include "tests/support/test_limits.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/page_dialog.h"
 #include "ui/picture_view.h"
@@ -68,6 +68,11 @@ std::string FileBytes(const QString& path) {
 }
 
 std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Whether the window system has made `dialog` the active window, which a busy machine may take a
+// while to do after showing it. Until then an Esc sent to the dialog is taken by the shortcut of
+// the window still active (the main window's own Esc), and the dialog never sees it.
+bool ActiveYet(const QDialog& dialog) { return QApplication::activeWindow() == &dialog; }
 
 // What the page dialog showed when it came up.
 struct SeenPageDialog {
@@ -117,15 +122,14 @@ class PdfWindowTest : public QObject {
  private:
   ui::TForm1& Form() { return *form_; }
   workspace::Workspace& Work() { return form_->Work(); }
-  // `limit` bounds the render; opening and thumbnails keep at least their usual limit, so that a
-  // busy machine starting the helper slowly does not turn a crash into a timeout.
-  void UseHelper(std::vector<std::string> arguments, std::chrono::seconds limit,
+  // `renderLimit` bounds the render; opening and thumbnails get a limit no busy machine's start
+  // of the helper comes near, so that a crash is never taken for a timeout.
+  void UseHelper(std::vector<std::string> arguments,
+                 std::chrono::seconds renderLimit = testsupport::kBeyondAnyStall,
                  std::uint64_t pixelLimit = gfx::kDefaultPixelLimit) {
     loader::LoadLimits limits;
-    limits.pdf.helperPath = KELVARA_HELPER_PATH;
-    limits.pdf.renderLimit = limit;
-    limits.pdf.exchangeLimit = std::max(limit, limits.pdf.exchangeLimit);
-    limits.pdf.helperArguments = std::move(arguments);
+    limits.pdf = testsupport::UnhurriedRenderOptions(KELVARA_HELPER_PATH, std::move(arguments));
+    limits.pdf.renderLimit = renderLimit;
     // The page dialog's thumbnails come however slowly the helper starts.
     limits.pdfThumbnailBound = std::chrono::minutes(10);
     limits.pixelLimit = pixelLimit;
@@ -173,7 +177,7 @@ void PdfWindowTest::init() {
   form_ = std::make_unique<ui::TForm1>();
   form_->show();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  UseHelper({}, std::chrono::seconds(10));
+  UseHelper({});
 }
 
 void PdfWindowTest::cleanup() { form_.reset(); }
@@ -183,17 +187,15 @@ void PdfWindowTest::thePageDialogShowsThePagesAndLoadsTheChosenOne() {
   ModalAnswerer answerer;
   answerer.fileAnswers = {Pdf()};
   SeenPageDialog seen;
-  QElapsedTimer waiting;
   answerer.onOtherDialog = [&](QDialog& d) {
     auto* dialog = qobject_cast<ui::PageDialog*>(&d);
     if (dialog == nullptr) return false;
     // The helper's thumbnail of page 2 comes in while the dialog is up; it is answered once it
-    // has (or, so that a missing one fails the test rather than hanging it, after 20 s).
+    // has, however long that takes (a thumbnail that never comes fails at the test's timeout).
     const QModelIndex second = dialog->Pages()->index(1);
     seen.secondRow = second.data(Qt::DisplayRole).toString();
     const QPixmap thumbnail = qvariant_cast<QPixmap>(second.data(Qt::DecorationRole));
-    if (!waiting.isValid()) waiting.start();
-    if (thumbnail.height() == ui::PageDialog::kThumbnailSide && waiting.elapsed() < 20000) {
+    if (thumbnail.height() == ui::PageDialog::kThumbnailSide) {
       return true;  // still the blank placeholder
     }
     seen.secondThumbnail = thumbnail.toImage();
@@ -229,7 +231,7 @@ void PdfWindowTest::thePageDialogShowsThePagesAndLoadsTheChosenOne() {
 
 void PdfWindowTest::thePageDialogAnswersWhilePageOnesThumbnailNeverComes() {
   // The helper never answers for page 1's thumbnail; only its end stops it.
-  UseHelper({"--test-fault=hang@thumbnail1"}, std::chrono::seconds(120));
+  UseHelper({"--test-fault=hang@thumbnail1"});
   ModalAnswerer answerer;
   answerer.fileAnswers = {Pdf()};
   bool answered = false;
@@ -252,7 +254,7 @@ void PdfWindowTest::thePageDialogAnswersWhilePageOnesThumbnailNeverComes() {
 }
 
 void PdfWindowTest::aRefusedResolutionCannotBeConfirmed() {
-  UseHelper({}, std::chrono::seconds(10), 200 * 100);
+  UseHelper({}, testsupport::kBeyondAnyStall, 200 * 100);
   ModalAnswerer answerer;
   answerer.fileAnswers = {Pdf()};
   QString refusal;
@@ -261,6 +263,7 @@ void PdfWindowTest::aRefusedResolutionCannotBeConfirmed() {
     auto* resolution = d.findChild<QSpinBox*>(QStringLiteral("resolution"));
     auto* buttons = d.findChild<QDialogButtonBox*>();
     if (resolution == nullptr || buttons == nullptr) return false;
+    if (!ActiveYet(d)) return true;       // asked again at the next poll
     QTest::keyClick(&d, Qt::Key_Return);  // 300 dpi: 834 x 417 pixels is past the limit
     closedAtRefusal = !d.isVisible();
     okAtRefusal = buttons->button(QDialogButtonBox::Ok)->isEnabled();
@@ -333,13 +336,15 @@ void PdfWindowTest::cancelInTheProgressDialogChangesNothing() {
   QFETCH(bool, byKey);
   LoadFirstPicture();
   const Snapshot before(Form());
-  UseHelper({"--test-fault=hang@render"}, std::chrono::seconds(60));
+  // The helper hangs and its limit is far off: only the cancel can end the load.
+  UseHelper({"--test-fault=hang@render"});
   ModalAnswerer answerer;
   answerer.fileAnswers = {Pdf()};
   bool progressShown = false;
   answerer.onOtherDialog = [&](QDialog& d) {
     if (auto* progress = qobject_cast<QProgressDialog*>(&d)) {
       if (progressShown) return true;  // answered already; the wait has yet to end
+      if (!ActiveYet(*progress)) return true;
       progressShown = true;
       if (byKey) {
         QTest::keyClick(progress, Qt::Key_Escape);
@@ -350,12 +355,8 @@ void PdfWindowTest::cancelInTheProgressDialogChangesNothing() {
     }
     return AnswerPageDialog(d, 1, 72);
   };
-  QElapsedTimer load;
-  load.start();
   ClickButton(Form().Button1);
   QVERIFY(progressShown);
-  // Cancel ended the wait, not the 60 s render limit.
-  QVERIFY2(load.elapsed() < 30000, qPrintable(QString::number(load.elapsed())));
   QVERIFY(answerer.boxes.empty());
   ExpectUnchanged(Form(), before);
 }
@@ -367,6 +368,7 @@ void PdfWindowTest::everyFailureShowsItsErrorBoxAndChangesNothing_data() {
       QStringLiteral("PDF page could not be rendered: the renderer stopped unexpectedly.");
   QTest::newRow("crash while opening") << "crash@open" << stopped;
   QTest::newRow("crash while rendering") << "crash@render" << stopped;
+  QTest::newRow("killed while rendering") << "kill@render" << stopped;
   QTest::newRow("exit while rendering") << "exit@render" << stopped;
   QTest::newRow("oversized message") << "oversize@render" << stopped;
   QTest::newRow("hang") << "hang@render"
@@ -394,8 +396,9 @@ void PdfWindowTest::everyFailureShowsItsErrorBoxAndChangesNothing() {
   }
   UseHelper(fault.isEmpty() ? std::vector<std::string>{}
                             : std::vector<std::string>{"--test-fault=" + fault.toStdString()},
-            // Only the hang waits out its limit; the other faults end the helper at once.
-            std::chrono::seconds(fault.startsWith(QStringLiteral("hang")) ? 1 : 30));
+            // Only the hang waits out its limit; the other faults end the helper by themselves.
+            fault.startsWith(QStringLiteral("hang")) ? testsupport::kShortLimit
+                                                     : testsupport::kBeyondAnyStall);
   ModalAnswerer answerer;
   answerer.fileAnswers = {path};
   answerer.onOtherDialog = [&](QDialog& d) {

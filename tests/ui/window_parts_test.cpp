@@ -23,6 +23,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/test_limits.h"
 #include "ui/guarded_call.h"
 #include "ui/message_boxes.h"
 #include "ui/open_picture_dialog.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using testsupport::kBeyondAnyStallMs;
 using uitest::ModalAnswerer;
 
 // An edit box with an up-down control bound to it, in a shown window.
@@ -289,6 +291,12 @@ void WindowPartsTest::outOfMemoryIsShownInWords() {
   QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
 }
 
+// Bounds no stall of a busy machine comes near, so that a preview is never missing for being
+// slow; only a test of a bound shortens one.
+loader::PreviewLimits Unhurried() {
+  return testsupport::UnhurriedPreviewLimits(KELVARA_HELPER_PATH);
+}
+
 const QStringList kPictureFilters = {"Pictures (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pdf)",
                                      "Bitmaps (*.bmp)",
                                      "PNG pictures (*.png)",
@@ -322,9 +330,10 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
   answerer.onFileDialog = [&](QFileDialog& dialog) {
     auto* open = qobject_cast<ui::OpenPictureDialog*>(&dialog);
     QVERIFY(open != nullptr);
+    open->SetPreviewLimits(Unhurried());
     const auto previewOf = [&](const QString& path, QImage& shown) {
       emit dialog.currentChanged(path);
-      QTRY_VERIFY(!open->PreviewPending());
+      QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), kBeyondAnyStallMs);
       shown = open->Preview()->pixmap().toImage();
     };
     QImage shown;
@@ -337,7 +346,7 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
     // A preview still being computed when the choice moves on is never shown.
     emit dialog.currentChanged(linesPath);
     emit dialog.currentChanged(junk);
-    QTRY_VERIFY(!open->PreviewPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), kBeyondAnyStallMs);
     QTest::qWait(100);
     droppedStaysDropped = open->Preview()->pixmap().isNull();
 
@@ -347,7 +356,8 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
     QVERIFY(name != nullptr);
     name->selectAll();
     QTest::keyClicks(name, picture);
-    QTRY_VERIFY(!open->PreviewPending() && !open->Preview()->pixmap().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending() && !open->Preview()->pixmap().isNull(),
+                             kBeyondAnyStallMs);
     typedPreview = open->Preview()->pixmap().toImage();
   };
   const std::optional<std::string> chosen = ui::RunOpenPictureDialog(nullptr);
@@ -457,22 +467,20 @@ void WindowPartsTest::openPictureDialogPreviewsPngPicturesAndPdfDocuments() {
   answerer.onFileDialog = [&](QFileDialog& dialog) {
     auto* open = qobject_cast<ui::OpenPictureDialog*>(&dialog);
     QVERIFY(open != nullptr);
-    loader::PreviewLimits limits;
-    limits.load.pdf.helperPath = KELVARA_HELPER_PATH;
+    loader::PreviewLimits limits = Unhurried();
     open->SetPreviewLimits(limits);
     const auto previewOf = [&](const QString& path, QImage& shown) {
       emit dialog.currentChanged(path);
-      QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), kBeyondAnyStallMs);
       shown = open->Preview()->pixmap().toImage();
     };
     previewOf(pngPath, pngPreview);
     previewOf(pdfPath, pdfPreview);
 
+    // While the helper hangs (its bound far off), the dialog takes typing.
     limits.load.pdf.helperArguments = {"--test-fault=hang@thumbnail"};
-    limits.pdfBound = std::chrono::milliseconds(1500);
     open->SetPreviewLimits(limits);
     emit dialog.currentChanged(otherPdf);
-    // While the helper hangs, the dialog takes typing; then the bound ends the preview.
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QVERIFY(name != nullptr);
     QVERIFY(open->PreviewPending());
@@ -480,11 +488,16 @@ void WindowPartsTest::openPictureDialogPreviewsPngPicturesAndPdfDocuments() {
     QTest::keyClicks(name, QStringLiteral("typed while hanging"));
     typingWorkedWhileHanging =
         open->PreviewPending() && name->text() == QStringLiteral("typed while hanging");
-    QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), 10000);
-    nothingWhileHanging = open->Preview()->pixmap().isNull();
     // Picking another file while a helper hangs drops that preview at once.
     emit dialog.currentChanged(pdfPath);
     previewOf(pngPath, afterHang);
+    // With a short bound, the bound alone ends a hanging helper's preview, which shows nothing.
+    limits.pdfBound = testsupport::kShortLimit;
+    open->SetPreviewLimits(limits);
+    emit dialog.currentChanged(otherPdf);
+    QVERIFY(open->PreviewPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), kBeyondAnyStallMs);
+    nothingWhileHanging = open->Preview()->pixmap().isNull();
   };
   QVERIFY(!ui::RunOpenPictureDialog(nullptr).has_value());
 
@@ -576,7 +589,7 @@ void WindowPartsTest::fileDialogsNeverReadWhatTheyListOrWhatIsTyped() {
       name->selectAll();
       QTest::keyClicks(name, path);
       if (open != nullptr) {
-        QTRY_VERIFY(!open->PreviewPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!open->PreviewPending(), kBeyondAnyStallMs);
         QVERIFY(open->Preview()->pixmap().isNull());
       }
     }

@@ -14,6 +14,7 @@
 #include "tests/support/bmp_samples.h"
 #include "tests/support/child_processes.h"
 #include "tests/support/pdf_writer.h"
+#include "tests/support/test_limits.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
@@ -33,9 +34,7 @@ class PdfLoadingTest : public testsupport::LoadedWorkspaceTest {
 
   void UseHelper(std::vector<std::string> arguments) {
     loader::LoadLimits limits;
-    limits.pdf.helperPath = KELVARA_HELPER_PATH;
-    limits.pdf.exchangeLimit = limits.pdf.renderLimit = std::chrono::seconds(5);
-    limits.pdf.helperArguments = std::move(arguments);
+    limits.pdf = testsupport::UnhurriedRenderOptions(KELVARA_HELPER_PATH, std::move(arguments));
     limits_ = limits;
     ws.SetLoadLimits(limits);
   }
@@ -182,6 +181,7 @@ TEST_F(PdfLoadingTest, EveryFailureChangesNothingAndPassesItsMessageOn) {
   };
   const std::vector<Case> cases = {
       {"crash@open", "PDF page could not be rendered: the renderer stopped unexpectedly"},
+      {"kill@render", "PDF page could not be rendered: the renderer stopped unexpectedly"},
       {"exit@render", "PDF page could not be rendered: the renderer stopped unexpectedly"},
       {"oversize@render", "PDF page could not be rendered: the renderer stopped unexpectedly"},
       {"hang@render", "PDF page could not be rendered: it took longer than 1 seconds"},
@@ -190,7 +190,8 @@ TEST_F(PdfLoadingTest, EveryFailureChangesNothingAndPassesItsMessageOn) {
   const WorkspaceSnapshot before(ws);
   for (const Case& c : cases) {
     loader::LoadLimits limits = limits_;
-    limits.pdf.exchangeLimit = limits.pdf.renderLimit = std::chrono::seconds(1);
+    // Only the hang waits out its limit; a helper that fails ends the load by itself.
+    if (c.fault == std::string("hang@render")) limits.pdf.renderLimit = testsupport::kShortLimit;
     limits.pdf.helperArguments = {std::string("--test-fault=") + c.fault};
     ws.SetLoadLimits(limits);
     port.pdfPageAnswers = {loader::PdfPageChoice{0, 72}};
