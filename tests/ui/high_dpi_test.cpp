@@ -21,6 +21,7 @@
 #include "modal_answerer.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/pdf_writer.h"
+#include "tests/support/test_limits.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/open_picture_dialog.h"
 #include "ui/page_dialog.h"
@@ -33,10 +34,6 @@ QSize DeviceSize(const QWidget& w) {
   return {static_cast<int>(std::lround(w.width() * ratio)),
           static_cast<int>(std::lround(w.height() * ratio))};
 }
-
-// How long a wait for the thumbnails' thread may last, in milliseconds: far beyond any stall of a
-// loaded machine.
-constexpr int kLongWait = 120000;
 
 int DeviceSide(int logical, double ratio) { return static_cast<int>(std::lround(logical * ratio)); }
 
@@ -228,7 +225,7 @@ void HighDpiTest::pageThumbnailsAreMadeAtDevicePixelsAndShownSharp() {
     const QPixmap shown = qvariant_cast<QPixmap>(row.data(Qt::DecorationRole));
     return !shown.isNull() && shown.toImage().pixel(0, 0) == qRgb(0, 0, 0);
   };
-  QTRY_VERIFY_WITH_TIMEOUT(made(), kLongWait);
+  QTRY_VERIFY_WITH_TIMEOUT(made(), testsupport::kBeyondAnyStallMs);
   const QPixmap shown = qvariant_cast<QPixmap>(row.data(Qt::DecorationRole));
   QCOMPARE(shown.devicePixelRatio(), ratio);
   QCOMPARE(shown.size(), QSize(side, side));

@@ -27,15 +27,12 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
+#include "tests/support/test_limits.h"
 #include "ui/page_dialog.h"
 #include "ui/page_list_model.h"
 #include "ui/pdf_page_choice.h"
 
 namespace {
-
-// How long a wait for the thumbnails' thread may last, in milliseconds: far beyond any stall of a
-// loaded machine, so that only a thumbnail that never comes fails.
-constexpr int kLongWait = 120000;
 
 std::vector<loader::PageInfo> ManyPages(int n) {
   std::vector<loader::PageInfo> pages;
@@ -138,7 +135,7 @@ QPixmap Decoration(const ui::PageDialog& dialog, int row) {
 void ExpectAnswersWhilePageOneIsMade(ui::PageDialog& dialog, const std::atomic<bool>& entered) {
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QTRY_VERIFY_WITH_TIMEOUT(entered, kLongWait);
+  QTRY_VERIFY_WITH_TIMEOUT(entered, testsupport::kBeyondAnyStallMs);
   QTest::keyClick(dialog.List(), Qt::Key_Down);
   QCOMPARE(dialog.SelectedPage(), 1);
   dialog.List()->viewport()->repaint();
@@ -168,7 +165,7 @@ class PageDialogTest : public QObject {
     // The rows on screen get their thumbnails, one by one; no other row does.
     const int lastShown = list->indexAt(QPoint(4, list->viewport()->height() - 2)).row();
     QVERIFY(lastShown > 0 && lastShown < 50);
-    QTRY_COMPARE_WITH_TIMEOUT(asked.Count(), lastShown + 1, kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.Count(), lastShown + 1, testsupport::kBeyondAnyStallMs);
     QTest::qWait(50);
     std::vector<int> made = asked.Pages();
     QCOMPARE(static_cast<int>(made.size()), lastShown + 1);
@@ -178,7 +175,7 @@ class PageDialogTest : public QObject {
         !qvariant_cast<QPixmap>(
              list->model()->data(list->model()->index(lastShown, 0), Qt::DecorationRole))
              .isNull(),
-        kLongWait);
+        testsupport::kBeyondAnyStallMs);
     const QPixmap first =
         qvariant_cast<QPixmap>(list->model()->data(list->model()->index(0, 0), Qt::DecorationRole));
     QCOMPARE(first.size(),
@@ -191,7 +188,7 @@ class PageDialogTest : public QObject {
           const std::vector<int> pages = asked.Pages();
           return std::count(pages.begin(), pages.end(), 299) == 1;
         }(),
-        kLongWait);
+        testsupport::kBeyondAnyStallMs);
     QTest::qWait(50);
     made = asked.Pages();
     QCOMPARE(std::count(made.begin(), made.end(), 299), 1);
@@ -242,7 +239,7 @@ class PageDialogTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QTRY_VERIFY_WITH_TIMEOUT(!Decoration(dialog, 0).isNull() &&
                                  Decoration(dialog, 0).toImage().pixel(0, 0) == qRgb(0, 0, 0),
-                             kLongWait);
+                             testsupport::kBeyondAnyStallMs);
     QTest::keyClick(dialog.List(), Qt::Key_Escape);
     QCOMPARE(dialog.result(), static_cast<int>(QDialog::Rejected));
     QVERIFY(!onWindowThread);
@@ -291,7 +288,7 @@ class PageDialogTest : public QObject {
       const QPixmap shown = Decoration(*dialog, row);
       return !shown.isNull() && shown.toImage().pixel(0, 0) == qRgb(0, 0, 0);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(firstDone && black(1) && black(2), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(firstDone && black(1) && black(2), testsupport::kBeyondAnyStallMs);
     const QImage first = Decoration(*dialog, 0).toImage();
     QCOMPARE(first.size(), QSize(ui::PageDialog::kThumbnailSide, ui::PageDialog::kThumbnailSide));
     QCOMPARE(qAlpha(first.pixel(0, 0)), 0);  // the blank placeholder
@@ -346,7 +343,7 @@ class PageDialogTest : public QObject {
     QCOMPARE(resolution.maximum(), 1200);
     QCOMPARE(size.text(), QStringLiteral("600 \u00D7 300 pixels"));
     QCOMPARE(RowText(dialog, 1), QStringLiteral("Page 2\n600 \u00D7 300 pixels"));
-    QTRY_VERIFY_WITH_TIMEOUT(made.Count() > 0, kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(made.Count() > 0, testsupport::kBeyondAnyStallMs);
     QTest::qWait(50);
     const int thumbnails = made.Count();
 
