@@ -18,6 +18,7 @@
 #include "modal_answerer.h"
 #include "private_settings.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/tiff_samples.h"
 #include "tests/support/tiff_writer.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/page_dialog.h"
@@ -42,12 +43,8 @@ gfx::Bitmap Picture(int width) {
   return picture;
 }
 
-testsupport::TiffPicture GreyPage(std::uint32_t width, std::uint32_t height) {
-  testsupport::TiffPicture page;
-  page.width = width;
-  page.height = height;
-  page.values.assign(static_cast<std::size_t>(width) * height, 128);
-  return page;
+testsupport::TiffPicture GreyPage(int width, int height) {
+  return testsupport::RgbTiffPage(gfx::Bitmap(width, height, gfx::MakeColour(128, 128, 128)));
 }
 
 // The picture items of File > Open Recent, as their texts.
