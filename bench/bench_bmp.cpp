@@ -5,29 +5,19 @@
 // 24-bit file the decoder is set against Qt's own QImage loading and against the limit: a bare
 // read of the whole file into memory followed by the fastest plain loop that turns three bytes
 // into one colour value, its buffers given the same huge-page advice as the decoder's bitmaps
-// (and once without, as a plain program would). PreviewThumbnail is the open dialog's preview of
-// the 24-bit file against reading that file in pieces; Preview/<format> is the dialog's own call
-// (loader::LoadPicturePreview) on 10000 x 10000 PNG, JPEG and LZW TIFF files of a scanned page,
-// made on first use, with libspng alone reading the PNG file's rows and libjpeg alone decoding
-// the JPEG file at 1/8 as those previews' floors.
-// PeakMemoryOfOneLoad loads the 24-bit file once in a child process and
-// reports that process's peak resident memory.
+// (and once without, as a plain program would). PeakMemoryOfOneLoad loads the 24-bit file once
+// in a child process and reports how far that process's peak resident memory grew.
 //
-//   bench_decoder --benchmark_counters_tabular=true
+//   bench_bmp --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <jpeglib.h>
-#include <spng.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <tiffio.h>
 #include <unistd.h>
-#include <chrono>
 
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,10 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_files.h"
+#include "bench/support.h"
 #include "gfx/bmp_decoder.h"
 #include "gfx/huge_pages.h"
-#include "loader/picture_preview.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/test_files.h"
 
@@ -58,18 +47,6 @@ std::vector<gfx::Colour> GreyPalette() {
   std::vector<gfx::Colour> palette;
   for (int i = 0; i < 256; ++i) palette.push_back(gfx::MakeColour(i, 255 - i, i / 2));
   return palette;
-}
-
-void Write24(const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  const std::size_t stride = (kSide * 3 + 3) / 4 * 4;
-  WriteAll(out, testsupport::EncodeBmpHeaders({}, kSide, kSide,
-                                              static_cast<std::uint32_t>(stride * kSide)));
-  std::vector<std::uint8_t> row(stride, 0);
-  for (int y = 0; y < kSide; ++y) {
-    for (std::size_t i = 0; i < kSide * 3u; ++i) row[i] = static_cast<std::uint8_t>(i * 7 + y);
-    WriteAll(out, row);
-  }
 }
 
 void Write8(const std::string& path) {
@@ -117,26 +94,16 @@ void WriteRle8(const std::string& path) {
 }
 
 // The benchmark files, made on first use and removed when the program ends.
-class Files {
- public:
+struct Files {
   static const Files& Get() {
     static const Files files;
     return files;
   }
-  std::string bgr24, indexed8, rle8;
-
- private:
-  Files() {
-    bgr24 = folder_.File("bgr24.bmp");
-    indexed8 = folder_.File("indexed8.bmp");
-    rle8 = folder_.File("rle8.bmp");
-    Write24(bgr24);
-    Write8(indexed8);
-    WriteRle8(rle8);
-    for (const std::string* p : {&bgr24, &indexed8, &rle8}) bench::WarmPageCache(*p);
-  }
-
-  testsupport::TemporaryFolder folder_;
+  bench::FileFolder folder;
+  std::string bgr24 = folder.Write(
+      "bgr24.bmp", [](const std::string& path) { bench::WriteBmp24Page(path, kSide); });
+  std::string indexed8 = folder.Write("indexed8.bmp", Write8);
+  std::string rle8 = folder.Write("rle8.bmp", WriteRle8);
 };
 
 void BM_LoadBmpFile(benchmark::State& state, const std::string Files::*which) {
@@ -233,250 +200,31 @@ void BM_LimitLoopOnly(benchmark::State& state, Pages pages) {
   }
 }
 
-// The open dialog's preview of the 24-bit file: every row read once and AND-reduced to fit
-// 156 x 156, against its floor, the same file read front to back in 1 MB pieces into one reused
-// buffer.
-void BM_PreviewThumbnail(benchmark::State& state) {
-  for (auto _ : state) {
-    const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Files::Get().bgr24, {156, 156});
-    benchmark::DoNotOptimize(thumbnail.Data());
-  }
-}
-
-void BM_PreviewFloorReadInPieces(benchmark::State& state) {
-  const std::string& path = Files::Get().bgr24;
-  std::vector<std::uint8_t> piece(std::size_t{1} << 20);
-  for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("open failed");
-    off_t at = 0;
-    for (;;) {
-      const ssize_t r = pread(fd, piece.data(), piece.size(), at);
-      if (r <= 0) break;
-      at += r;
-    }
-    close(fd);
-    benchmark::DoNotOptimize(piece.data());
-  }
-}
-
-// A scanned page's row y as RGB: paper with a little grain, a grey grid every 500 pixels, a
-// dark curve and rows of small marks, as the previews meet them.
-void ScannedRow(int y, std::vector<std::uint8_t>& row) {
-  std::uint32_t noise = static_cast<std::uint32_t>(y) * 2654435761u + 1;
-  const int curve = static_cast<int>(5000 + 4000 * std::sin(y / 900.0));
-  for (int x = 0; x < kSide; ++x) {
-    noise = noise * 1664525u + 1013904223u;
-    const int grain = static_cast<int>(noise >> 29);  // 0 to 7
-    int v = 240 + grain;
-    if (x % 500 < 2 || y % 500 < 2) v = 150;
-    if (y % 40 < 8 && x % 300 < 12) v = (x * 7 + y) % 200;
-    if (x >= curve && x < curve + 4) v = 20;
-    std::uint8_t* p = &row[3 * static_cast<std::size_t>(x)];
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(std::max(0, v - 3));
-    p[2] = static_cast<std::uint8_t>(std::max(0, v - 10));
-  }
-}
-
-void WritePreviewPng(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_png_file(ctx, file);
-  spng_ihdr ihdr{};
-  ihdr.width = kSide;
-  ihdr.height = kSide;
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  spng_set_ihdr(ctx, &ihdr);
-  if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE) != 0) {
-    throw std::runtime_error("spng_encode_image");
-  }
-  std::vector<std::uint8_t> row(std::size_t{kSide} * 3);
-  for (int y = 0; y < kSide; ++y) {
-    ScannedRow(y, row);
-    const int r = spng_encode_row(ctx, row.data(), row.size());
-    if (r != 0 && r != SPNG_EOI) throw std::runtime_error("spng_encode_row");
-  }
-  spng_encode_chunks(ctx);
-  spng_ctx_free(ctx);
-  std::fclose(file);
-}
-
-void WritePreviewJpeg(const std::string& path) { bench::WriteJpegPage(path, kSide, ScannedRow); }
-
-// LZW strips of `rowsPerStrip` rows (0: libtiff's default of about 8 KiB, a row here).
-void WritePreviewTiff(const std::string& path, std::uint32_t rowsPerStrip) {
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  if (t == nullptr) throw std::runtime_error("TIFFOpen");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kSide);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kSide);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP,
-               rowsPerStrip != 0 ? rowsPerStrip : TIFFDefaultStripSize(t, 0));
-  std::vector<std::uint8_t> row(std::size_t{kSide} * 3);
-  for (int y = 0; y < kSide; ++y) {
-    ScannedRow(y, row);
-    if (TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0) < 0) {
-      throw std::runtime_error("TIFFWriteScanline");
-    }
-  }
-  TIFFClose(t);
-}
-
-// The preview benchmarks' files, made on their first use only.
-class PreviewFiles {
- public:
-  static const PreviewFiles& Get() {
-    static const PreviewFiles files;
-    return files;
-  }
-  std::string png, jpeg, tiffRowStrips, tiff64RowStrips;
-
- private:
-  PreviewFiles() {
-    png = folder_.File("page.png");
-    jpeg = folder_.File("page.jpg");
-    tiffRowStrips = folder_.File("page-row-strips.tif");
-    tiff64RowStrips = folder_.File("page-64-row-strips.tif");
-    WritePreviewPng(png);
-    WritePreviewJpeg(jpeg);
-    WritePreviewTiff(tiffRowStrips, 0);
-    WritePreviewTiff(tiff64RowStrips, 64);
-    for (const std::string* p : {&png, &jpeg, &tiffRowStrips, &tiff64RowStrips}) {
-      bench::WarmPageCache(*p);
-    }
-  }
-
-  testsupport::TemporaryFolder folder_;
-};
-
-// The open dialog's own call, with its 156 x 156 box; the BMP case is the 24-bit file above.
-void BM_Preview(benchmark::State& state, const std::string PreviewFiles::*which) {
-  const std::string& path = which == nullptr ? Files::Get().bgr24 : PreviewFiles::Get().*which;
-  // The dialog gives up on a preview after half a second; here every one is timed to its end.
-  loader::PreviewLimits unbounded;
-  unbounded.pictureBound = std::chrono::minutes(1);
-  for (auto _ : state) {
-    const gfx::Bitmap preview = loader::LoadPicturePreview(path, {156, 156}, {}, unbounded);
-    if (preview.Empty()) {
-      state.SkipWithError("no preview");
-      break;
-    }
-    benchmark::DoNotOptimize(preview.Data());
-  }
-  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
-}
-
-// The floor of a PNG preview: libspng alone decoding every row of the file into one reused row,
-// with no conversion and no reduction. A PNG is one deflate stream, so no row can be skipped.
-void BM_PreviewFloorPngRows(benchmark::State& state) {
-  const std::string& path = PreviewFiles::Get().png;
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    spng_ctx* ctx = spng_ctx_new(0);
-    spng_set_png_file(ctx, file);
-    std::size_t bytes = 0;
-    spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE);
-    spng_decoded_image_size(ctx, SPNG_FMT_PNG, &bytes);
-    std::vector<std::uint8_t> row(bytes / kSide);
-    int code = 0;
-    do {
-      code = spng_decode_row(ctx, row.data(), row.size());
-    } while (code == 0);
-    spng_ctx_free(ctx);
-    std::fclose(file);
-    if (code != SPNG_EOI) {
-      state.SkipWithError("libspng failed");
-      break;
-    }
-    benchmark::DoNotOptimize(row.data());
-  }
-}
-
-// The floor of a JPEG preview: libjpeg alone decoding the file at 1/8 scale into one reused row.
-// Every coefficient must still be entropy-decoded; only the inverse DCT shrinks.
-void BM_PreviewFloorJpegEighth(benchmark::State& state) {
-  const std::string& path = PreviewFiles::Get().jpeg;
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.scale_num = 1;
-    info.scale_denom = 8;
-    info.out_color_space = JCS_EXT_RGBX;
-    jpeg_start_decompress(&info);
-    std::vector<std::uint8_t> row(std::size_t{info.output_width} * 4);
-    JSAMPROW rows[] = {row.data()};
-    while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    benchmark::DoNotOptimize(row.data());
-  }
-}
-
-// One load of the 24-bit file in a fresh child process; its peak resident memory against the
-// picture's and the file's sizes.
+// One load of the 24-bit file in a fresh child process: the growth of its peak resident memory
+// against the picture's and the file's sizes.
 void BM_PeakMemoryOfOneLoad(benchmark::State& state) {
   const std::string path = Files::Get().bgr24;
   for (auto _ : state) {
-    const pid_t child = fork();
-    if (child == 0) {
+    const bench::ChildPeak peak = bench::PeakInChild([&path] {
       (void)gfx::LoadBmpFile(path);
-      _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+      return std::array<double, 2>{};
+    });
+    state.counters["peak_growth_MB"] = peak.grownKb / 1024;
   }
-  rusage self{};
-  getrusage(RUSAGE_SELF, &self);
-  state.counters["parent_rss_MB"] = static_cast<double>(self.ru_maxrss) / 1024.0;
   state.counters["picture_MB"] = 4.0 * kSide * kSide / (1 << 20);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
 }
 
-// Single loads, repeated: the first touch of new memory varies a lot on virtual machines, so
-// the best of the repetitions is the figure to compare.
-void Timed(benchmark::internal::Benchmark* b) {
-  b->Iterations(1)
-      ->Repetitions(5)
-      ->ComputeStatistics(
-          "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-      ->DisplayAggregatesOnly(true)
-      ->UseRealTime()
-      ->Unit(benchmark::kMillisecond);
-}
-
 BENCHMARK(BM_PeakMemoryOfOneLoad)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadBmpFile, 24bit, &Files::bgr24)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_QImageLoad, 24bit, &Files::bgr24)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LimitReadThenLoop, huge_pages, Pages::kHuge)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LimitReadOnly, huge_pages, Pages::kHuge)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LimitLoopOnly, huge_pages, Pages::kHuge)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LimitReadThenLoop, plain_pages, Pages::kPlain)->Apply(Timed);
-BENCHMARK(BM_PreviewThumbnail)->Apply(Timed);
-BENCHMARK(BM_PreviewFloorReadInPieces)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_Preview, bmp_24bit, nullptr)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_Preview, png_rgb8, &PreviewFiles::png)->Apply(Timed);
-BENCHMARK(BM_PreviewFloorPngRows)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_Preview, jpeg_q90_420, &PreviewFiles::jpeg)->Apply(Timed);
-BENCHMARK(BM_PreviewFloorJpegEighth)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_Preview, tiff_lzw_row_strips, &PreviewFiles::tiffRowStrips)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_Preview, tiff_lzw_64_row_strips, &PreviewFiles::tiff64RowStrips)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LoadBmpFile, 8bit, &Files::indexed8)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_QImageLoad, 8bit, &Files::indexed8)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LoadBmpFile, rle8, &Files::rle8)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_QImageLoad, rle8, &Files::rle8)->Apply(Timed);
+BENCHMARK_CAPTURE(BM_LoadBmpFile, 24bit, &Files::bgr24)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_QImageLoad, 24bit, &Files::bgr24)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LimitReadThenLoop, huge_pages, Pages::kHuge)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LimitReadOnly, huge_pages, Pages::kHuge)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LimitLoopOnly, huge_pages, Pages::kHuge)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LimitReadThenLoop, plain_pages, Pages::kPlain)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LoadBmpFile, 8bit, &Files::indexed8)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_QImageLoad, 8bit, &Files::indexed8)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LoadBmpFile, rle8, &Files::rle8)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_QImageLoad, rle8, &Files::rle8)->Apply(bench::Timed);
 
 }  // namespace

@@ -1,73 +1,71 @@
-// What several benchmarks do around the code they time: writing a large JPEG page, reading a file
-// into the page cache, and reading this process's memory figures.
+// What the benchmarks do around the code they time: a folder of files written once and read
+// into the page cache, the large pages they load (BMP, PNG, JPEG and TIFF, written row by row, as
+// a picture of 10000 x 10000 pixels does not fit the tests' in-memory writers), the peak memory
+// a piece of work adds in a child process, this process's memory figures, and the repetitions of
+// single loads.
 #pragma once
 
-#include <fcntl.h>
-#include <jpeglib.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace bench {
 
-// Writes a side x side RGB JPEG at quality 90 (the defaults sample chroma at 4:2:0), each row's
-// 3 x side samples given by fillRow(y, row).
-inline void WriteJpegPage(const std::string& path, int side,
-                          const std::function<void(int, std::vector<std::uint8_t>&)>& fillRow) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot write " + path);
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file);
-  info.image_width = static_cast<JDIMENSION>(side);
-  info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(side) * 3);
-  for (int y = 0; y < side; ++y) {
-    fillRow(y, row);
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(file);
-}
+// A temporary folder of benchmark files, removed with them when the object goes.
+class FileFolder {
+ public:
+  // Writes the file `name` with write(path) and reads it once, so that the timed loads find it
+  // in the page cache; returns its path.
+  std::string Write(const std::string& name,
+                    const std::function<void(const std::string&)>& write) const;
+
+ private:
+  testsupport::TemporaryFolder folder_;
+};
 
 // Reads the file front to back once, so that the timed loads find it in the page cache.
-inline void WarmPageCache(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  std::vector<char> chunk(1 << 20);
-  while (read(fd, chunk.data(), chunk.size()) > 0) {
-  }
-  close(fd);
-}
+void WarmPageCache(const std::string& path);
+
+// Fills `row` with the samples of row y of a page.
+using RowFiller = std::function<void(int y, std::vector<std::uint8_t>& row)>;
+
+// A side x side 24-bit BMP whose bytes follow a simple pattern of their position.
+void WriteBmp24Page(const std::string& path, int side);
+
+// A side x side 8-bit PNG of `channels` samples a pixel (1: grey, 3: RGB), rows from fillRow.
+void WritePngPage(const std::string& path, int side, int channels, const RowFiller& fillRow);
+
+// A side x side RGB JPEG at quality 90 (the defaults sample chroma at 4:2:0), each row's
+// 3 x side samples given by fillRow.
+void WriteJpegPage(const std::string& path, int side, const RowFiller& fillRow);
+
+// A side x side 8-bit RGB TIFF in LZW strips of `rowsPerStrip` rows (0: libtiff's default of
+// about 8 KiB, a row of these pages), rows from fillRow.
+void WriteTiffPage(const std::string& path, int side, std::uint32_t rowsPerStrip,
+                   const RowFiller& fillRow);
+
+// What a piece of work run in a child process reports: how far the child's peak resident memory
+// rose over what it held before the work, and two figures of the work's own.
+struct ChildPeak {
+  double grownKb = 0;
+  std::array<double, 2> figures{};
+};
+
+// Runs `work` once in a fresh child process whose peak resident size is first reset to its
+// present size, so that the growth counts the work's memory alone; `work` returns its figures.
+ChildPeak PeakInChild(const std::function<std::array<double, 2>()>& work);
 
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), or -1.
-inline long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  long value = 0;
-  while (status >> name) {
-    if (name == field) {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 10, '\n');
-  }
-  return -1;
-}
+long StatusKilobytes(const char* field);
+
+// Single loads, repeated: the first touch of new memory varies a lot on virtual machines, so the
+// best of the repetitions is the figure to compare, the median the one to take ratios of.
+void Timed(benchmark::internal::Benchmark* b);
 
 }  // namespace bench
