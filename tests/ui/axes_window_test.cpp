@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -38,8 +39,10 @@ namespace {
 
 using uitest::ActivateWindow;
 using uitest::Click;
+using uitest::FileBytes;
 using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::ShownPixelOf;
 using uitest::Type;
 using uitest::WritePicture;
 using workspace::AxisRow;
@@ -73,18 +76,6 @@ const RowClicks kRows[] = {
 // The view points of the borders: the top border above the wave, the bottom border below it.
 const QPoint kTop[] = {{10, 30}, {446, 30}};
 const QPoint kBottom[] = {{10, 260}, {446, 260}};
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::optional<QPoint> PixelOf(const QImage& image, QRgb colour) {
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == colour) return QPoint(x, y);
-  return std::nullopt;
-}
 
 template <class Picture>
 bool HasColour(const Picture& picture, gfx::Colour colour) {
@@ -169,8 +160,8 @@ void AxesWindowTest::PickRow(const RowClicks& clicks) {
 void AxesWindowTest::PickColoursMapAndScan() {
   ui::TForm1& f = Form();
   Click(f.Image1, {224, 66}, Qt::RightButton);  // rows 60 to 69 of column 300: the crest
-  const std::optional<QPoint> line = PixelOf(f.Image2->ViewImage(), qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = PixelOf(f.Image2->ViewImage(), qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line);
   Click(f.Image2, *paper, Qt::RightButton);
@@ -249,8 +240,8 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
   ws.AxesLogClick(workspace::Axis::Y, true);
   QVERIFY(ws.Axes == Work().Axes);
   ws.Image1MouseUp(MouseButton::Right, {}, 224, 66);
-  const std::optional<QPoint> line = PixelOf(f.Image2->ViewImage(), qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = PixelOf(f.Image2->ViewImage(), qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   ws.Image2MouseUp(MouseButton::Left, {}, line->x(), line->y());
   ws.Image2MouseUp(MouseButton::Right, {}, paper->x(), paper->y());
   ws.Grid1Click();
@@ -262,9 +253,9 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
   ws.Copy1Click();
   QVERIFY(port.messages.empty());
 
-  const QByteArray written = FileBytes(exported);
-  QVERIFY(written.startsWith("x,y\n"));
-  QVERIFY(written.count('\n') > 500);
+  const std::string written = FileBytes(exported);
+  QVERIFY(written.starts_with("x,y\n"));
+  QVERIFY(std::count(written.begin(), written.end(), '\n') > 500);
   QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
   QVERIFY(port.clipboard.has_value());
   QVERIFY(port.clipboard->find(',') != std::string::npos);
@@ -300,9 +291,9 @@ void AxesWindowTest::exportAsksBeforeReplacingAFile() {
     ActivateWindow(Form());
   };
   exportAnswering(QMessageBox::No);
-  QCOMPARE(FileBytes(path), QByteArray("old"));
+  QCOMPARE(FileBytes(path), std::string("old"));
   exportAnswering(QMessageBox::Yes);
-  QVERIFY(FileBytes(path).startsWith("column,row\n"));
+  QVERIFY(FileBytes(path).starts_with("column,row\n"));
 }
 
 void AxesWindowTest::exportAndCopySayWhatIsMissing() {

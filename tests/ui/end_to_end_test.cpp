@@ -42,8 +42,10 @@ using uitest::ActivateWindow;
 using uitest::Click;
 using uitest::ClickButton;
 using uitest::ExpectUnchanged;
+using uitest::FileBytes;
 using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::ShownPixelOf;
 using uitest::Snapshot;
 using uitest::Type;
 using uitest::WritePicture;
@@ -93,19 +95,6 @@ const ViewPoint kBorderPoints[] = {
     {10, 30, false},  {10, 255, true},  {150, 25, false}, {200, 260, true},
     {300, 35, false}, {446, 250, true}, {446, 30, false},
 };
-
-std::string FileBytes(const QString& path) {
-  return testsupport::ReadWholeFile(QFile::encodeName(path).toStdString());
-}
-
-// The first pixel of the pointer frame as shown whose colour is `colour`, searched row by row.
-std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
-  const QImage& image = frame.ViewImage();
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == colour) return QPoint(x, y);
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -185,8 +174,8 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   QCOMPARE(f.Edit3->text(), QStringLiteral("3"));
 
   // The user sees the line and the paper in the frame and clicks them.
-  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line, Qt::LeftButton);
   Click(f.Image2, *paper, Qt::RightButton);
@@ -212,7 +201,7 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
                                 (1.0L - (top + 1) / 400.0L) + (1.0L - (top + 2) / 400.0L)) /
                                4;
   QVERIFY(std::fabs(Work().Values[300] - static_cast<float>(expected)) < 1e-5f);
-  QVERIFY(FramePixelOf(*f.Image1, qRgb(0, 255, 0)).has_value());  // the lime curve is shown
+  QVERIFY(ShownPixelOf(*f.Image1, qRgb(0, 255, 0)).has_value());  // the lime curve is shown
 
   const QString saved = dir_.filePath("window.ddp");
   {
@@ -269,7 +258,7 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
   Click(f.Image1, {300, 40});
   Click(f.Image1, {40, 250}, Qt::LeftButton, Qt::ShiftModifier);
   const Snapshot before(f);
-  QVERIFY(FramePixelOf(*f.Image1, qRgb(0, 0x80, 0)).has_value());  // a green border is shown
+  QVERIFY(ShownPixelOf(*f.Image1, qRgb(0, 0x80, 0)).has_value());  // a green border is shown
 
   const QString damaged = WriteBytes("damaged.bmp", bytes);
   QVERIFY(!damaged.isEmpty());
@@ -408,8 +397,8 @@ void EndToEndTest::scanSaysWhatIsMissing() {
   Click(f.Image1, {20, 250}, Qt::LeftButton, Qt::ShiftModifier);
   scanShows(kNoColours);
   Click(f.Image1, {224, 61}, Qt::RightButton);
-  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line);
   scanShows(kNoBackground);

@@ -46,9 +46,11 @@ using uitest::ActivateWindow;
 using uitest::Click;
 using uitest::ClickButton;
 using uitest::ExpectUnchanged;
+using uitest::FileBytes;
 using uitest::LoadPicture;
 using uitest::LocalName;
 using uitest::ModalAnswerer;
+using uitest::ShownPixelOf;
 using uitest::Snapshot;
 using uitest::WritePicture;
 
@@ -61,18 +63,6 @@ const std::vector<PdfPage> kPages = {
 // Where the line runs at picture column x of page 2 rendered at 144 dpi (400 x 200 pixels), as
 // a sample value: 1 at the top edge, 0 at the bottom edge.
 double LineValueAt(int x) { return (25.0 + x / 8.0) / 100.0; }
-
-std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
-  const QImage& image = frame.ViewImage();
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == colour) return QPoint(x, y);
-  return std::nullopt;
-}
-
-std::string FileBytes(const QString& path) {
-  return testsupport::ReadWholeFile(QFile::encodeName(path).toStdString());
-}
 
 // What the page dialog showed when it came up.
 struct SeenPageDialog {
@@ -419,8 +409,8 @@ void PdfWindowTest::aPdfPageToASavedPageFile() {
   // The pointer square (5 x 5) on the line's upper edge: view (224, 206) is picture (200, 94).
   const QPoint pointer(224, 206);
   Click(f.Image1, pointer, Qt::RightButton);
-  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line, Qt::LeftButton);
   Click(f.Image2, *paper, Qt::RightButton);

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include "tests/support/bmp_writer.h"
 #include "ui/Un1Kelvara.h"
+#include "ui/picture_view.h"
 
 namespace uitest {
 
@@ -63,6 +65,19 @@ void LoadPicture(ui::TForm1& form, const QString& path) {
   ModalAnswerer answerer;
   LoadPicture(form, path, answerer);
   QVERIFY(answerer.boxes.empty());
+}
+
+std::optional<QPoint> ShownPixelOf(const ui::PictureView& view, QRgb colour) {
+  const QImage& image = view.ViewImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) return QPoint(x, y);
+  return std::nullopt;
+}
+
+std::string FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 void Type(QLineEdit* edit, const QString& text) {

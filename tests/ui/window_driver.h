@@ -2,14 +2,16 @@
 // shown and active, clicks sent to the native window at points mapped from the control under
 // them (so Qt's own routing and mouse grab decide who gets them), text typed into an edit box,
 // Load Picture with its dialog answered, and the activation given back after a dialog, which the
-// offscreen platform does not do itself. Each step records a failure in the running Qt test
-// and returns, as the test's own QVERIFY would.
+// offscreen platform does not do itself; and where a colour shows in a view, and a file's bytes.
+// Each step records a failure in the running Qt test and returns, as the test's own QVERIFY would.
 #pragma once
 
 #include <QtCore/qnamespace.h>
 #include <QPoint>
+#include <QRgb>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "gfx/bitmap.h"
@@ -19,8 +21,9 @@ class QAbstractButton;
 class QLineEdit;
 class QWidget;
 namespace ui {
+class PictureView;
 class TForm1;
-}
+}  // namespace ui
 
 namespace uitest {
 
@@ -50,6 +53,12 @@ void ClickButton(QAbstractButton* button);
 void LoadPicture(ui::TForm1& form, const QString& path, ModalAnswerer& answerer);
 // The same, where no box may come up.
 void LoadPicture(ui::TForm1& form, const QString& path);
+
+// The first pixel of `view` as shown whose colour is `colour`, searched row by row.
+std::optional<QPoint> ShownPixelOf(const ui::PictureView& view, QRgb colour);
+
+// Every byte of the file at `path`, or none when it cannot be read.
+std::string FileBytes(const QString& path);
 
 // Replaces the text of `edit` by `text`, typed after clicking into it in its active window.
 void Type(QLineEdit* edit, const QString& text);
