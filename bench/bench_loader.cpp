@@ -17,20 +17,19 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spng.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -40,10 +39,9 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
-#include "bench/bench_files.h"
+#include "bench/support.h"
 #include "gfx/huge_pages.h"
 #include "loader/picture_loader.h"
-#include "tests/support/test_files.h"
 
 namespace {
 
@@ -63,30 +61,12 @@ std::uint8_t PageSample(int x, int y, int c, std::uint32_t& noise) {
 }
 
 void WritePng(const std::string& path, int channels) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_png_file(ctx, file);
-  spng_ihdr ihdr{};
-  ihdr.width = kSide;
-  ihdr.height = kSide;
-  ihdr.bit_depth = 8;
-  ihdr.color_type = channels == 3 ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_GRAYSCALE;
-  spng_set_ihdr(ctx, &ihdr);
-  if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE) != 0) {
-    throw std::runtime_error("spng_encode_image");
-  }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(kSide) * channels);
   std::uint32_t noise = 1;
-  for (int y = 0; y < kSide; ++y) {
+  bench::WritePngPage(path, kSide, channels, [&](int y, std::vector<std::uint8_t>& row) {
     for (int x = 0; x < kSide; ++x) {
       for (int c = 0; c < channels; ++c) row[x * channels + c] = PageSample(x, y, c, noise);
     }
-    const int r = spng_encode_row(ctx, row.data(), row.size());
-    if (r != 0 && r != SPNG_EOI) throw std::runtime_error("spng_encode_row");
-  }
-  spng_encode_chunks(ctx);
-  spng_ctx_free(ctx);
-  std::fclose(file);
+  });
 }
 
 void WriteJpeg(const std::string& path) {
@@ -98,26 +78,17 @@ void WriteJpeg(const std::string& path) {
   });
 }
 
-class Files {
- public:
+// The benchmark files, made on first use and removed when the program ends.
+struct Files {
   static const Files& Get() {
     static const Files files;
     return files;
   }
-  std::string pngRgb, pngGrey, jpeg;
-
- private:
-  Files() {
-    pngRgb = folder_.File("rgb8.png");
-    pngGrey = folder_.File("grey8.png");
-    jpeg = folder_.File("q90-420.jpg");
-    WritePng(pngRgb, 3);
-    WritePng(pngGrey, 1);
-    WriteJpeg(jpeg);
-    for (const std::string* p : {&pngRgb, &pngGrey, &jpeg}) bench::WarmPageCache(*p);
-  }
-
-  testsupport::TemporaryFolder folder_;
+  bench::FileFolder folder;
+  std::string pngRgb = folder.Write("rgb8.png", [](const std::string& path) { WritePng(path, 3); });
+  std::string pngGrey =
+      folder.Write("grey8.png", [](const std::string& path) { WritePng(path, 1); });
+  std::string jpeg = folder.Write("q90-420.jpg", WriteJpeg);
 };
 
 // A new 32-bit buffer of the picture's size, with the advice our bitmaps get.
@@ -253,28 +224,16 @@ void BM_Load(benchmark::State& state, const std::string Files::*which,
 // One load in a fresh child: the growth of its peak resident memory over the load.
 void BM_PeakMemory(benchmark::State& state, const std::string Files::*which) {
   const std::string& path = Files::Get().*which;
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
   for (auto _ : state) {
-    const pid_t child = fork();
-    if (child == 0) {
-      std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the present size
-      const long before = bench::StatusKilobytes("VmRSS:");
+    const bench::ChildPeak peak = bench::PeakInChild([&path] {
       Ours(path);
-      const long grown = bench::StatusKilobytes("VmHWM:") - before;
-      (void)!write(fds[1], &grown, sizeof grown);
-      _exit(0);
-    }
-    long grown = 0;
-    (void)!read(fds[0], &grown, sizeof grown);
-    waitpid(child, nullptr, 0);
+      return std::array<double, 2>{};
+    });
     const double picture = 4.0 * kSide * kSide / 1024;
-    state.counters["peak_growth_MB"] = grown / 1024.0;
+    state.counters["peak_growth_MB"] = peak.grownKb / 1024.0;
     state.counters["picture_MB"] = picture / 1024;
-    state.counters["peak/picture"] = grown / picture;
+    state.counters["peak/picture"] = peak.grownKb / picture;
   }
-  close(fds[0]);
-  close(fds[1]);
 }
 
 void Rounds(benchmark::internal::Benchmark* b) {

@@ -46,6 +46,7 @@
 #include <QRectF>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -61,7 +62,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_files.h"
+#include "bench/support.h"
 #include "gfx/copy_on_write_bitmap.h"
 #include "loader/picture_loader.h"
 #include "pdfrender/pdf_document.h"
@@ -182,7 +183,7 @@ void WritePlotPdf(const std::string& path) {
   }
 }
 
-// pdftoppm's path through PATH, or nothing.
+// The path of the program `name` through PATH, or nothing.
 std::optional<std::string> FindInPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string folders = path != nullptr ? path : "";
@@ -196,24 +197,22 @@ std::optional<std::string> FindInPath(const std::string& name) {
   return std::nullopt;
 }
 
-class Files {
- public:
+// pdftoppm's path through PATH, or nothing (and a word that its comparison is skipped).
+std::optional<std::string> FindPdftoppm() {
+  std::optional<std::string> found = FindInPath("pdftoppm");
+  if (!found) std::fprintf(stderr, "pdftoppm is not in PATH: its comparison is skipped\n");
+  return found;
+}
+
+// The benchmark's document, made on first use and removed when the program ends, and pdftoppm.
+struct Files {
   static const Files& Get() {
     static const Files files;
     return files;
   }
-  std::string plot;
-  std::optional<std::string> pdftoppm;
-
- private:
-  Files() {
-    plot = folder_.File("dense-plot.pdf");
-    WritePlotPdf(plot);
-    pdftoppm = FindInPath("pdftoppm");
-    if (!pdftoppm) std::fprintf(stderr, "pdftoppm is not in PATH: its comparison is skipped\n");
-  }
-
-  testsupport::TemporaryFolder folder_;
+  bench::FileFolder folder;
+  std::string plot = folder.Write("dense-plot.pdf", WritePlotPdf);
+  std::optional<std::string> pdftoppm = FindPdftoppm();
 };
 
 // Answers the page dialog with page 1 at `dpi`, as a user pressing Enter would.
@@ -417,48 +416,29 @@ void BM_StartUp(benchmark::State& state) {
   state.counters["cpu_in_process_open_ms"] = Median(inProcess.cpu) * 1e3;
 }
 
-struct PeakReport {
-  long grownKb = 0;
-  double pictureKb = 0;
-  double displayCopyKb = 0;
-};
-
 // One load in a fresh child, as the window holds it: the picture, its display copy, and every
 // pixel page read once (as showing the picture does), so that the shared memory counts too.
 void BM_PeakMemory(benchmark::State& state) {
   const int dpi = static_cast<int>(state.range(0));
   const std::string& path = Files::Get().plot;
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
   for (auto _ : state) {
-    const pid_t child = fork();
-    if (child == 0) {
-      std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the present size
-      PeakReport report;
-      const long before = bench::StatusKilobytes("VmRSS:");
+    const bench::ChildPeak peak = bench::PeakInChild([&path, dpi] {
       const gfx::Bitmap picture = Ours(path, dpi);
       const gfx::CopyOnWriteBitmap display(picture);
       std::uint32_t sum = 0;
       const std::size_t step = static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 4;
       for (std::size_t i = 0; i < picture.PixelCount(); i += step) sum += picture.Data()[i];
       benchmark::DoNotOptimize(sum);
-      report.grownKb = bench::StatusKilobytes("VmHWM:") - before;
-      report.pictureKb = static_cast<double>(picture.PixelCount()) * 4 / 1024;
-      report.displayCopyKb = static_cast<double>(display.OwnBytes()) / 1024;
-      (void)!write(fds[1], &report, sizeof report);
-      _exit(0);
-    }
-    PeakReport report;
-    (void)!read(fds[0], &report, sizeof report);
-    waitpid(child, nullptr, 0);
-    const double held = report.pictureKb + report.displayCopyKb;
-    state.counters["peak_growth_MB"] = static_cast<double>(report.grownKb) / 1024;
-    state.counters["picture_MB"] = report.pictureKb / 1024;
-    state.counters["display_copy_MB"] = report.displayCopyKb / 1024;
-    state.counters["peak/held"] = static_cast<double>(report.grownKb) / held;
+      return std::array<double, 2>{static_cast<double>(picture.PixelCount()) * 4 / 1024,
+                                   static_cast<double>(display.OwnBytes()) / 1024};
+    });
+    const double pictureKb = peak.figures[0], displayCopyKb = peak.figures[1];
+    const double held = pictureKb + displayCopyKb;
+    state.counters["peak_growth_MB"] = peak.grownKb / 1024;
+    state.counters["picture_MB"] = pictureKb / 1024;
+    state.counters["display_copy_MB"] = displayCopyKb / 1024;
+    state.counters["peak/held"] = peak.grownKb / held;
   }
-  close(fds[0]);
-  close(fds[1]);
 }
 
 BENCHMARK(BM_StartUp)->Iterations(2 * kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -14,14 +14,12 @@
 //
 //   bench_tiff
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "gfx/huge_pages.h"
 #include "loader/picture_loader.h"
 
@@ -49,41 +48,29 @@ int CurveAt(std::uint32_t x, std::uint32_t height) {
   return static_cast<int>(height / 2 + height / 3 * std::sin(x / 900.0));
 }
 
-void WriteRgbLzw(const std::string& path) {
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  Check(t != nullptr, "open");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kRgbSide);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kRgbSide);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-  std::vector<std::uint8_t> row(kRgbSide * 3);
-  for (std::uint32_t y = 0; y < kRgbSide; ++y) {
-    for (std::uint32_t x = 0; x < kRgbSide; ++x) {
-      std::uint8_t* p = &row[3 * x];
-      const std::uint8_t shade = static_cast<std::uint8_t>(235 + (x / 400 + y / 400) % 16);
-      p[0] = shade;
-      p[1] = static_cast<std::uint8_t>(shade - 3);
-      p[2] = static_cast<std::uint8_t>(shade - 12);
-      if (x % 500 < 2 || y % 500 < 2) p[0] = p[1] = p[2] = 150;
-      if (y % 40 < 8 && x % 300 < 12) {
-        p[0] = static_cast<std::uint8_t>(x * 7);
-        p[1] = static_cast<std::uint8_t>(y * 5);
-        p[2] = 90;
-      }
-      const int c = CurveAt(x, kRgbSide);
-      if (static_cast<int>(y) >= c && static_cast<int>(y) < c + 4) {
-        p[0] = 200;
-        p[1] = 20;
-        p[2] = 30;
-      }
+// Row y of the RGB page: light paper with a soft shade, a grid, rows of coloured marks and a
+// curve.
+void RgbRow(int rowIndex, std::vector<std::uint8_t>& row) {
+  const auto y = static_cast<std::uint32_t>(rowIndex);
+  for (std::uint32_t x = 0; x < kRgbSide; ++x) {
+    std::uint8_t* p = &row[3 * x];
+    const std::uint8_t shade = static_cast<std::uint8_t>(235 + (x / 400 + y / 400) % 16);
+    p[0] = shade;
+    p[1] = static_cast<std::uint8_t>(shade - 3);
+    p[2] = static_cast<std::uint8_t>(shade - 12);
+    if (x % 500 < 2 || y % 500 < 2) p[0] = p[1] = p[2] = 150;
+    if (y % 40 < 8 && x % 300 < 12) {
+      p[0] = static_cast<std::uint8_t>(x * 7);
+      p[1] = static_cast<std::uint8_t>(y * 5);
+      p[2] = 90;
     }
-    Check(TIFFWriteScanline(t, row.data(), y, 0) >= 0, "row");
+    const int c = CurveAt(x, kRgbSide);
+    if (static_cast<int>(y) >= c && static_cast<int>(y) < c + 4) {
+      p[0] = 200;
+      p[1] = 20;
+      p[2] = 30;
+    }
   }
-  TIFFClose(t);
 }
 
 void WriteBwG4(const std::string& path) {
@@ -115,37 +102,18 @@ void WriteBwG4(const std::string& path) {
   TIFFClose(t);
 }
 
-void WarmPageCache(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  std::vector<char> chunk(1 << 20);
-  while (std::fread(chunk.data(), 1, chunk.size(), f) > 0) {
-  }
-  std::fclose(f);
-}
-
 // The benchmark files, made on first use and removed when the program ends.
-class Files {
- public:
+struct Files {
   static const Files& Get() {
     static const Files files;
     return files;
   }
-  std::string rgbLzw, bwG4;
-
- private:
-  Files()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("kelvara-bench-tiff-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(folder_);
-    rgbLzw = (folder_ / "rgb-lzw.tif").string();
-    bwG4 = (folder_ / "bw-g4.tif").string();
-    WriteRgbLzw(rgbLzw);
-    WriteBwG4(bwG4);
-    WarmPageCache(rgbLzw);
-    WarmPageCache(bwG4);
-  }
-  ~Files() { std::filesystem::remove_all(folder_); }
-  std::filesystem::path folder_;
+  bench::FileFolder folder;
+  // In strips of one row, as libtiff's writer chooses.
+  std::string rgbLzw = folder.Write("rgb-lzw.tif", [](const std::string& path) {
+    bench::WriteTiffPage(path, static_cast<int>(kRgbSide), 0, RgbRow);
+  });
+  std::string bwG4 = folder.Write("bw-g4.tif", WriteBwG4);
 };
 
 class FirstPage final : public loader::PageChooser {
@@ -207,45 +175,24 @@ void BM_PeakMemory(benchmark::State& state, const std::string Files::*which) {
   const std::string& path = Files::Get().*which;
   double grownMB = 0, pictureMB = 0;
   for (auto _ : state) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-      rusage before{};
-      getrusage(RUSAGE_SELF, &before);
+    const bench::ChildPeak peak = bench::PeakInChild([&path] {
       const gfx::Bitmap picture = LoadOurs(path);
-      rusage after{};
-      getrusage(RUSAGE_SELF, &after);
-      const double figures[2] = {static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0,
-                                 static_cast<double>(picture.PixelCount()) * 4 / (1 << 20)};
-      (void)!write(pipeFds[1], figures, sizeof figures);
-      _exit(0);
-    }
-    close(pipeFds[1]);
-    double figures[2] = {0, 0};
-    (void)!read(pipeFds[0], figures, sizeof figures);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    grownMB = figures[0];
-    pictureMB = figures[1];
+      return std::array<double, 2>{static_cast<double>(picture.PixelCount()) * 4 / (1 << 20), 0};
+    });
+    grownMB = peak.grownKb / 1024;
+    pictureMB = peak.figures[0];
   }
   state.counters["grown_MB"] = grownMB;
   state.counters["picture_MB"] = pictureMB;
   state.counters["grown_per_picture"] = pictureMB > 0 ? grownMB / pictureMB : 0;
 }
 
-void Timed(benchmark::internal::Benchmark* b) {
-  b->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(
-      benchmark::kMillisecond);
-}
-
-BENCHMARK_CAPTURE(BM_Kelvara, rgb_lzw, &Files::rgbLzw)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LibtiffAlone, rgb_lzw, &Files::rgbLzw)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_QImageReader, rgb_lzw, &Files::rgbLzw)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_Kelvara, bw_g4, &Files::bwG4)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_LibtiffAlone, bw_g4, &Files::bwG4)->Apply(Timed);
-BENCHMARK_CAPTURE(BM_QImageReader, bw_g4, &Files::bwG4)->Apply(Timed);
+BENCHMARK_CAPTURE(BM_Kelvara, rgb_lzw, &Files::rgbLzw)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LibtiffAlone, rgb_lzw, &Files::rgbLzw)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_QImageReader, rgb_lzw, &Files::rgbLzw)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_Kelvara, bw_g4, &Files::bwG4)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_LibtiffAlone, bw_g4, &Files::bwG4)->Apply(bench::Timed);
+BENCHMARK_CAPTURE(BM_QImageReader, bw_g4, &Files::bwG4)->Apply(bench::Timed);
 BENCHMARK_CAPTURE(BM_PeakMemory, rgb_lzw, &Files::rgbLzw)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -1,11 +1,14 @@
 // What the loader's tests share: loading bytes held in memory, a page chooser that must not be
-// asked, the error text a load ends with, and the pixel comparison of all tests.
+// asked and one answering from a queue, the error text a load ends with, and the pixel comparison
+// of all tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +41,27 @@ class NoPageChooser final : public loader::PageChooser {
     return std::nullopt;
   }
   bool WaitForPdfRender(int, std::chrono::steady_clock::time_point) override { return true; }
+};
+
+using Thumbnail = std::function<gfx::Bitmap(int, gfx::Size)>;
+
+// Answers from a queue (empty: cancel) and records what it was offered; `whileOpen` runs with
+// the thumbnail function as a dialog would.
+class QueueChooser final : public loader::PageChooser {
+ public:
+  std::deque<int> answers;
+  std::vector<std::vector<loader::PageInfo>> offered;
+  std::function<void(const Thumbnail&)> whileOpen;
+
+  std::optional<int> ChoosePage(const std::vector<loader::PageInfo>& pages,
+                                const Thumbnail& thumbnail) override {
+    offered.push_back(pages);
+    if (whileOpen) whileOpen(thumbnail);
+    if (answers.empty()) return std::nullopt;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
 };
 
 inline gfx::Bitmap LoadBytes(std::span<const std::uint8_t> file,

@@ -27,6 +27,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_limits.h"
+#include "tests/support/tiff_samples.h"
 #include "tests/support/tiff_writer.h"
 
 namespace loader {
@@ -78,23 +79,10 @@ Bytes Png(const gfx::Bitmap& picture, bool interlaced = false) {
 }
 
 Bytes Tiff(const gfx::Bitmap& picture, std::uint16_t orientation, std::uint32_t tileSide) {
-  testsupport::TiffPicture tiff;
-  tiff.width = static_cast<std::uint32_t>(picture.Width());
-  tiff.height = static_cast<std::uint32_t>(picture.Height());
-  tiff.samples = 3;
-  tiff.photometric = PHOTOMETRIC_RGB;
-  tiff.compression = COMPRESSION_LZW;
+  testsupport::TiffPicture tiff = testsupport::RgbTiffPage(picture);
   tiff.rowsPerStrip = 16;
   tiff.tileSide = tileSide;
   tiff.orientation = orientation;
-  for (int y = 0; y < picture.Height(); ++y) {
-    for (int x = 0; x < picture.Width(); ++x) {
-      const gfx::Colour c = picture.Pixel(x, y);
-      tiff.values.insert(tiff.values.end(), {static_cast<std::uint32_t>(gfx::RedOf(c)),
-                                             static_cast<std::uint32_t>(gfx::GreenOf(c)),
-                                             static_cast<std::uint32_t>(gfx::BlueOf(c))});
-    }
-  }
   return testsupport::EncodeTiff({tiff});
 }
 

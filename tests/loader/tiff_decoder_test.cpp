@@ -13,6 +13,7 @@
 
 #include "gfx/bmp_source.h"
 #include "loader/picture_loader.h"
+#include "tests/loader/loader_test_support.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/same_pixels.h"
 #include "tests/support/tiff_samples.h"
@@ -20,50 +21,15 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using loadertest::Bytes;
+using loadertest::LoadBytes;
+using loadertest::LoadError;
 using testsupport::ErrorOf;
 using testsupport::SamePixels;
 using testsupport::TiffPicture;
 
 const std::string kReadError = "Stream read error";
 const std::string kNotValid = "TIFF image is not valid: ";
-
-// Answers from a queue and records what it was offered; an empty queue cancels.
-class QueueChooser : public loader::PageChooser {
- public:
-  std::deque<std::optional<int>> answers;
-  std::vector<std::vector<loader::PageInfo>> offered;
-  std::function<void(const std::function<gfx::Bitmap(int, gfx::Size)>&)> whileOpen;
-
-  std::optional<int> ChoosePage(
-      const std::vector<loader::PageInfo>& pages,
-      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override {
-    offered.push_back(pages);
-    if (whileOpen) whileOpen(thumbnail);
-    if (answers.empty()) return std::nullopt;
-    const auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
-
-std::optional<gfx::Bitmap> Decode(const Bytes& file, loader::PageChooser& chooser,
-                                  const loader::LoadLimits& limits = {}) {
-  gfx::bmp::MemorySource source(file);
-  return loader::LoadPictureFrom(source, chooser, limits);
-}
-
-gfx::Bitmap DecodeOnePage(const Bytes& file, const loader::LoadLimits& limits = {}) {
-  QueueChooser chooser;
-  auto picture = Decode(file, chooser, limits);
-  if (!chooser.offered.empty()) ADD_FAILURE() << "a one-page file asked for a page";
-  if (!picture) throw std::runtime_error("cancelled");
-  return std::move(*picture);
-}
-
-std::string DecodeError(const Bytes& file, const loader::LoadLimits& limits = {}) {
-  return ErrorOf([&] { (void)DecodeOnePage(file, limits); });
-}
 
 // The value field of the first entry of `tag` in the first directory of a little-endian
 // classic TIFF file, so that a test can damage one field of a file libtiff wrote.
@@ -90,23 +56,16 @@ void Set32(Bytes& f, std::size_t at, std::uint32_t v) {
   Set16(f, at + 2, v >> 16);
 }
 
-TiffPicture Flat(std::uint32_t w, std::uint32_t h, std::uint32_t r, std::uint32_t g,
-                 std::uint32_t b) {
-  TiffPicture p;
-  p.width = w;
-  p.height = h;
-  p.samples = 3;
-  p.photometric = PHOTOMETRIC_RGB;
-  p.compression = COMPRESSION_LZW;
-  for (std::uint32_t i = 0; i < w * h; ++i) p.values.insert(p.values.end(), {r, g, b});
-  return p;
+// An 8 x 4 page of one colour.
+TiffPicture FlatPage() {
+  return testsupport::RgbTiffPage(gfx::Bitmap(8, 4, gfx::MakeColour(10, 20, 30)));
 }
 
 TEST(TiffDecoder, EveryVariantGivesItsPicture) {
   for (const auto& s : testsupport::TiffSamples()) {
     SCOPED_TRACE(s.name);
     gfx::Bitmap loaded;
-    ASSERT_EQ(ErrorOf([&] { loaded = DecodeOnePage(s.file); }), "loaded");
+    ASSERT_EQ(ErrorOf([&] { loaded = LoadBytes(s.file); }), "loaded");
     EXPECT_TRUE(SamePixels(loaded, s.picture, s.tolerance));
   }
 }
@@ -117,7 +76,7 @@ TEST(TiffDecoder, EveryPrefixLoadsOrFailsWithOneOfTheTexts) {
       SCOPED_TRACE(s.name + " cut to " + std::to_string(length) + " bytes");
       const Bytes prefix(s.file.begin(), s.file.begin() + static_cast<std::ptrdiff_t>(length));
       gfx::Bitmap loaded;
-      const std::string outcome = ErrorOf([&] { loaded = DecodeOnePage(prefix); });
+      const std::string outcome = ErrorOf([&] { loaded = LoadBytes(prefix); });
       if (length == 0) {
         EXPECT_TRUE(outcome == "loaded" && loaded.Empty()) << outcome;
       } else if (outcome == "loaded") {
@@ -168,11 +127,11 @@ Bytes DirectoryFirst() {
 
 TEST(TiffDecoder, AFileCutInsideItsPixelsIsAStreamReadError) {
   const Bytes f = DirectoryFirst();
-  const gfx::Bitmap loaded = DecodeOnePage(f);
+  const gfx::Bitmap loaded = LoadBytes(f);
   ASSERT_EQ(loaded.Dimensions(), gfx::Size(6, 4));
   EXPECT_EQ(loaded.Pixel(5, 3), 0xE6E6E6u);
   for (std::size_t length = f.size() - 24; length < f.size(); ++length) {
-    EXPECT_EQ(DecodeError(Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(length))),
+    EXPECT_EQ(LoadError(Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(length))),
               kReadError)
         << length;
   }
@@ -181,18 +140,18 @@ TEST(TiffDecoder, AFileCutInsideItsPixelsIsAStreamReadError) {
 TEST(TiffDecoder, RefusesCompressionsOutsideTheListFromTheTag) {
   // libtiff here decodes Zstandard and LZMA, but we accept only the listed codecs.
   for (const std::uint16_t codec : {COMPRESSION_ZSTD, COMPRESSION_LZMA}) {
-    TiffPicture p = Flat(8, 4, 10, 20, 30);
+    TiffPicture p = FlatPage();
     p.compression = codec;
-    EXPECT_EQ(DecodeError(testsupport::EncodeTiff({p})),
+    EXPECT_EQ(LoadError(testsupport::EncodeTiff({p})),
               kNotValid + "compression " + std::to_string(codec) + " is not supported");
   }
-  Bytes f = testsupport::EncodeTiff({Flat(8, 4, 10, 20, 30)});
+  Bytes f = testsupport::EncodeTiff({FlatPage()});
   Set16(f, TagValueAt(f, TIFFTAG_COMPRESSION), 34712);
-  EXPECT_EQ(DecodeError(f), kNotValid + "compression 34712 is not supported");
+  EXPECT_EQ(LoadError(f), kNotValid + "compression 34712 is not supported");
 }
 
 TEST(TiffDecoder, ChecksBeforeDecoding) {
-  TiffPicture grey = Flat(8, 4, 10, 20, 30);
+  TiffPicture grey = FlatPage();
   grey.samples = 1;
   grey.photometric = PHOTOMETRIC_MINISBLACK;
   grey.values.resize(32);
@@ -203,7 +162,7 @@ TEST(TiffDecoder, ChecksBeforeDecoding) {
     (wide ? Set32 : Set16)(f, TagValueAt(f, tag), value);
     return f;
   };
-  TiffPicture signedSamples = Flat(8, 4, 10, 20, 30);
+  TiffPicture signedSamples = FlatPage();
   signedSamples.sampleFormat = SAMPLEFORMAT_INT;
   struct Case {
     const char* what;
@@ -222,21 +181,21 @@ TEST(TiffDecoder, ChecksBeforeDecoding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(DecodeError(c.file), c.error);
+    EXPECT_EQ(LoadError(c.file), c.error);
   }
 }
 
 TEST(TiffDecoder, PixelLimitAndMemoryAreCheckedFromTheHeader) {
-  const Bytes f = testsupport::EncodeTiff({Flat(8, 4, 10, 20, 30)});
+  const Bytes f = testsupport::EncodeTiff({FlatPage()});
   loader::LoadLimits tight;
   tight.pixelLimit = 31;
-  EXPECT_EQ(DecodeError(f, tight), "Bitmap image is not valid");
+  EXPECT_EQ(LoadError(f, tight), "Bitmap image is not valid");
   loader::LoadLimits small;
   small.availableMemory = [] { return std::uint64_t{100}; };
-  EXPECT_EQ(DecodeError(f, small), "Out of memory");
+  EXPECT_EQ(LoadError(f, small), "Out of memory");
   loader::LoadLimits exact;
   exact.pixelLimit = 32;
-  EXPECT_EQ(DecodeError(f, exact), "loaded");
+  EXPECT_EQ(LoadError(f, exact), "loaded");
 }
 
 }  // namespace

@@ -13,46 +13,18 @@
 #include "loader/picture_loader.h"
 #include "loader/tiff_decoder.h"
 #include "tests/loader/loader_test_support.h"
+#include "tests/support/tiff_samples.h"
 #include "tests/support/tiff_writer.h"
 
 namespace {
 
 using loadertest::Bytes;
+using loadertest::QueueChooser;
+using loadertest::Thumbnail;
 using testsupport::TiffPicture;
-using Thumbnail = std::function<gfx::Bitmap(int, gfx::Size)>;
 
-// Answers from a queue (empty: cancel) and records what it was offered; `whileOpen` runs with
-// the thumbnail function as a dialog would.
-class QueueChooser final : public loader::PageChooser {
- public:
-  std::deque<int> answers;
-  std::vector<std::vector<loader::PageInfo>> offered;
-  std::function<void(const Thumbnail&)> whileOpen;
-
-  std::optional<int> ChoosePage(const std::vector<loader::PageInfo>& pages,
-                                const Thumbnail& thumbnail) override {
-    offered.push_back(pages);
-    if (whileOpen) whileOpen(thumbnail);
-    if (answers.empty()) return std::nullopt;
-    const int a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
-
-TiffPicture Flat(std::uint32_t w, std::uint32_t h, gfx::Colour c) {
-  TiffPicture p;
-  p.width = w;
-  p.height = h;
-  p.samples = 3;
-  p.photometric = PHOTOMETRIC_RGB;
-  p.compression = COMPRESSION_LZW;
-  for (std::uint32_t i = 0; i < w * h; ++i) {
-    p.values.insert(p.values.end(), {static_cast<std::uint32_t>(gfx::RedOf(c)),
-                                     static_cast<std::uint32_t>(gfx::GreenOf(c)),
-                                     static_cast<std::uint32_t>(gfx::BlueOf(c))});
-  }
-  return p;
+TiffPicture Flat(int w, int h, gfx::Colour c) {
+  return testsupport::RgbTiffPage(gfx::Bitmap(w, h, c));
 }
 
 TiffPicture Reduced(TiffPicture p) {

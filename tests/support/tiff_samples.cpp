@@ -141,6 +141,24 @@ std::vector<std::uint32_t> SmoothValues(std::uint32_t width, std::uint32_t heigh
   return v;
 }
 
+TiffPicture RgbTiffPage(const gfx::Bitmap& picture) {
+  TiffPicture p;
+  p.width = static_cast<std::uint32_t>(picture.Width());
+  p.height = static_cast<std::uint32_t>(picture.Height());
+  p.samples = 3;
+  p.photometric = PHOTOMETRIC_RGB;
+  p.compression = COMPRESSION_LZW;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const gfx::Colour c = picture.Pixel(x, y);
+      p.values.insert(p.values.end(), {static_cast<std::uint32_t>(gfx::RedOf(c)),
+                                       static_cast<std::uint32_t>(gfx::GreenOf(c)),
+                                       static_cast<std::uint32_t>(gfx::BlueOf(c))});
+    }
+  }
+  return p;
+}
+
 gfx::Bitmap ExpectedTiffPicture(const TiffPicture& p) {
   const int w = static_cast<int>(p.width), h = static_cast<int>(p.height);
   const bool transposed = p.orientation >= 5;

@@ -1,8 +1,8 @@
 // A table of small TIFF files, one per variant the decoder reads, each written by libtiff from
-// samples the table states. The expected picture of each is worked out here from the samples
-// with the conversion's formulas in plain long-double arithmetic, so that it does not share the
-// decoder's integer shortcuts. The decoder's tests compare every pixel, and the fuzzer's seed
-// corpus is written from the same table.
+// samples the table states, and the plain page that shows a picture built in code. The expected
+// picture of each is worked out here from the samples with the conversion's formulas in plain
+// long-double arithmetic, so that it does not share the decoder's integer shortcuts. The decoder's
+// tests compare every pixel, and the fuzzer's seed corpus is written from the same table.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,9 @@ struct TiffSample {
 };
 
 std::vector<TiffSample> TiffSamples();
+
+// An 8-bit RGB page, LZW-compressed, that shows `picture`: the test's pages built in code.
+TiffPicture RgbTiffPage(const gfx::Bitmap& picture);
 
 // The picture a reader must make of `p`: samples converted and the orientation applied.
 gfx::Bitmap ExpectedTiffPicture(const TiffPicture& p);

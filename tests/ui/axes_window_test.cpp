@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -27,16 +28,23 @@
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "modal_answerer.h"
-#include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/axes_window.h"
 #include "ui/picture_view.h"
+#include "window_driver.h"
 #include "workspace/workspace.h"
 
 namespace {
 
+using uitest::ActivateWindow;
+using uitest::Click;
+using uitest::FileBytes;
+using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::ShownPixelOf;
+using uitest::Type;
+using uitest::WritePicture;
 using workspace::AxisRow;
 using workspace::MouseButton;
 using workspace::ShiftState;
@@ -68,18 +76,6 @@ const RowClicks kRows[] = {
 // The view points of the borders: the top border above the wave, the bottom border below it.
 const QPoint kTop[] = {{10, 30}, {446, 30}};
 const QPoint kBottom[] = {{10, 260}, {446, 260}};
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::optional<QPoint> PixelOf(const QImage& image, QRgb colour) {
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == colour) return QPoint(x, y);
-  return std::nullopt;
-}
 
 template <class Picture>
 bool HasColour(const Picture& picture, gfx::Colour colour) {
@@ -113,17 +109,9 @@ class AxesWindowTest : public QObject {
   ui::TForm1& Form() { return *form_; }
   workspace::Workspace& Work() { return form_->Work(); }
   ui::AxesWindow& Axes() { return *form_->AxesWindow1; }
-  QString WritePicture(const QString& name, const gfx::Bitmap& picture);
-  void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  void LoadPicture(const QString& path);
   // Opens `menu` on the menu bar and clicks `item` in it.
   void ChooseFromMenu(QMenu* menu, QAction* item);
   void OpenAxesWindow();
-  void ActivateForm();
-  void ActivateAxes();
-  // Types `text` into `edit` after clicking into it, replacing what it held.
-  void Type(QLineEdit* edit, const QString& text);
   // The pointer placed and the row picked in the frame, as the user does it.
   void PickRow(const RowClicks& clicks);
   // Colours, a map and a scan in the real window.
@@ -138,38 +126,13 @@ void AxesWindowTest::init() {
   // The desktop's language decides the clipboard's decimal separator, and nothing else.
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  form_ = std::make_unique<ui::TForm1>();
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_ = uitest::ActiveWindow();
+  QVERIFY(form_);
 }
 
 void AxesWindowTest::cleanup() {
   form_.reset();
   QLocale::setDefault(QLocale::c());
-}
-
-QString AxesWindowTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
-  const QString path = dir_.filePath(name);
-  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                              testsupport::EncodeBmp24(picture));
-  return path;
-}
-
-void AxesWindowTest::Click(QWidget* target, QPoint at, Qt::MouseButton button,
-                           Qt::KeyboardModifiers modifiers) {
-  QWidget* window = target->window();
-  const QPoint point = target->mapTo(window, at);
-  QTest::mousePress(window->windowHandle(), button, modifiers, point);
-  QTest::mouseRelease(window->windowHandle(), button, modifiers, point);
-}
-
-void AxesWindowTest::LoadPicture(const QString& path) {
-  ModalAnswerer answerer;
-  answerer.fileAnswers = {path};
-  Click(Form().Button1, Form().Button1->rect().center());
-  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
-  QVERIFY(answerer.boxes.empty());
-  ActivateForm();
 }
 
 void AxesWindowTest::ChooseFromMenu(QMenu* menu, QAction* item) {
@@ -185,27 +148,6 @@ void AxesWindowTest::OpenAxesWindow() {
   QVERIFY(QTest::qWaitForWindowExposed(&Axes()));
 }
 
-void AxesWindowTest::ActivateForm() {
-  Form().activateWindow();
-  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
-}
-
-void AxesWindowTest::ActivateAxes() {
-  Axes().activateWindow();
-  QTRY_COMPARE(QApplication::activeWindow(), &Axes());
-}
-
-void AxesWindowTest::Type(QLineEdit* edit, const QString& text) {
-  // The offscreen platform activates no window on a click, as a desktop would.
-  edit->window()->activateWindow();
-  QTRY_COMPARE(QApplication::activeWindow(), edit->window());
-  Click(edit, edit->rect().center());
-  QTRY_COMPARE(QApplication::focusWidget(), edit);
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
-}
-
 void AxesWindowTest::PickRow(const RowClicks& clicks) {
   const auto i = static_cast<std::size_t>(clicks.row);
   Click(Form().Image1, clicks.pointer, Qt::RightButton);
@@ -218,8 +160,8 @@ void AxesWindowTest::PickRow(const RowClicks& clicks) {
 void AxesWindowTest::PickColoursMapAndScan() {
   ui::TForm1& f = Form();
   Click(f.Image1, {224, 66}, Qt::RightButton);  // rows 60 to 69 of column 300: the crest
-  const std::optional<QPoint> line = PixelOf(f.Image2->ViewImage(), qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = PixelOf(f.Image2->ViewImage(), qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line);
   Click(f.Image2, *paper, Qt::RightButton);
@@ -234,8 +176,8 @@ void AxesWindowTest::PickColoursMapAndScan() {
 
 void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
   ui::TForm1& f = Form();
-  const QString picture = WritePicture("wave.bmp", WavePage());
-  LoadPicture(picture);
+  const QString picture = WritePicture(dir_.filePath("wave.bmp"), WavePage());
+  LoadPicture(Form(), picture);
   OpenAxesWindow();
   QCOMPARE(Axes().windowTitle(), QStringLiteral("Axes"));
   QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 has no position"));
@@ -260,7 +202,7 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
   // A pick changes no colour: the line colour is still the one at start.
   QVERIFY(Work().NoColors);
 
-  ActivateForm();
+  ActivateWindow(Form());
   PickColoursMapAndScan();
 
   const QString exported = dir_.filePath("wave.csv");
@@ -277,7 +219,7 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
     QVERIFY(!seen.options.testFlag(QFileDialog::DontConfirmOverwrite));
     QVERIFY(answerer.boxes.empty());
   }
-  ActivateForm();
+  ActivateWindow(Form());
   f.TrackBar1->setFocus();
   QTest::keyClick(f.TrackBar1, Qt::Key_C, Qt::ControlModifier);
 
@@ -298,8 +240,8 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
   ws.AxesLogClick(workspace::Axis::Y, true);
   QVERIFY(ws.Axes == Work().Axes);
   ws.Image1MouseUp(MouseButton::Right, {}, 224, 66);
-  const std::optional<QPoint> line = PixelOf(f.Image2->ViewImage(), qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = PixelOf(f.Image2->ViewImage(), qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   ws.Image2MouseUp(MouseButton::Left, {}, line->x(), line->y());
   ws.Image2MouseUp(MouseButton::Right, {}, paper->x(), paper->y());
   ws.Grid1Click();
@@ -311,9 +253,9 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
   ws.Copy1Click();
   QVERIFY(port.messages.empty());
 
-  const QByteArray written = FileBytes(exported);
-  QVERIFY(written.startsWith("x,y\n"));
-  QVERIFY(written.count('\n') > 500);
+  const std::string written = FileBytes(exported);
+  QVERIFY(written.starts_with("x,y\n"));
+  QVERIFY(std::count(written.begin(), written.end(), '\n') > 500);
   QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
   QVERIFY(port.clipboard.has_value());
   QVERIFY(port.clipboard->find(',') != std::string::npos);
@@ -321,7 +263,7 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
 }
 
 void AxesWindowTest::exportAsksBeforeReplacingAFile() {
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   PickColoursMapAndScan();
   const QString path = dir_.filePath("old.csv");
   {
@@ -346,12 +288,12 @@ void AxesWindowTest::exportAsksBeforeReplacingAFile() {
     QCOMPARE(question->boxes.size(), std::size_t{1});
     QVERIFY(question->boxes[0].text.contains(QStringLiteral("already exists")));
     QVERIFY(answerer.boxes.empty());
-    ActivateForm();
+    ActivateWindow(Form());
   };
   exportAnswering(QMessageBox::No);
-  QCOMPARE(FileBytes(path), QByteArray("old"));
+  QCOMPARE(FileBytes(path), std::string("old"));
   exportAnswering(QMessageBox::Yes);
-  QVERIFY(FileBytes(path).startsWith("column,row\n"));
+  QVERIFY(FileBytes(path).starts_with("column,row\n"));
 }
 
 void AxesWindowTest::exportAndCopySayWhatIsMissing() {
@@ -363,21 +305,21 @@ void AxesWindowTest::exportAndCopySayWhatIsMissing() {
     QCOMPARE(answerer.boxes.size(), std::size_t{1});
     QCOMPARE(answerer.boxes[0].text, text);
     QCOMPARE(answerer.boxes[0].icon, QMessageBox::NoIcon);
-    ActivateForm();
+    ActivateWindow(Form());
   };
   shows(f.ExportCsv1, QStringLiteral("Scan the curve first"));
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   PickColoursMapAndScan();
   OpenAxesWindow();
   Type(Axes().ValueEdits[3], QStringLiteral("10"));
-  ActivateForm();
+  ActivateWindow(Form());
   shows(f.ExportCsv1, QStringLiteral("Axes: x1 has no position"));
   shows(f.Copy1, QStringLiteral("Axes: x1 has no position"));
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
   // A file that cannot be written is reported in the error box.
   Type(Axes().ValueEdits[3], QString());
-  ActivateForm();
+  ActivateWindow(Form());
   ModalAnswerer answerer;
   const QString missing = dir_.filePath("missing/table.csv");
   answerer.fileAnswers = {missing};
@@ -392,7 +334,7 @@ void AxesWindowTest::exportAndCopySayWhatIsMissing() {
   Type(Axes().ValueEdits[3], QStringLiteral("   "));
   QCOMPARE(Work().Axes[AxisRow::Y2].Value, std::string("   "));
   QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 has no position"));
-  ActivateForm();
+  ActivateWindow(Form());
   answerer.boxes.clear();
   f.Copy1->trigger();
   QVERIFY(answerer.boxes.empty());
@@ -400,12 +342,12 @@ void AxesWindowTest::exportAndCopySayWhatIsMissing() {
 }
 
 void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   const gfx::Bitmap before = Work().SrcBitmap;
   OpenAxesWindow();
   QLineEdit* value = Axes().ValueEdits[1];
   Type(value, QStringLiteral("12,5"));
-  ActivateAxes();
+  ActivateWindow(Axes());
   ModalAnswerer answerer;
   // Del deletes in the field (Erase does not run), F1 shows no steps, Ctrl+E does not export
   // (which would say "Scan the curve first"), Ctrl+C copies the field.
@@ -426,7 +368,7 @@ void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
 
 void AxesWindowTest::ctrlCInTheEditBoxesCopiesTheirText() {
   ui::TForm1& f = Form();
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   PickColoursMapAndScan();
   ModalAnswerer answerer;
   f.Colordifference1->trigger();
@@ -451,8 +393,8 @@ void AxesWindowTest::ctrlCInTheEditBoxesCopiesTheirText() {
 
 void AxesWindowTest::escCloseAndLoadDisarm() {
   ui::TForm1& f = Form();
-  const QString picture = WritePicture("wave.bmp", WavePage());
-  LoadPicture(picture);
+  const QString picture = WritePicture(dir_.filePath("wave.bmp"), WavePage());
+  LoadPicture(Form(), picture);
   OpenAxesWindow();
   QPushButton* pick = Axes().PickButtons[2];
   const auto arm = [&] {
@@ -461,13 +403,13 @@ void AxesWindowTest::escCloseAndLoadDisarm() {
     QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
   };
   arm();
-  ActivateAxes();
+  ActivateWindow(Axes());
   QTest::keyClick(&Axes(), Qt::Key_Escape);
   QVERIFY(!pick->isChecked() && !Work().Axes.Armed);
   QVERIFY(Axes().isVisible());
 
   arm();
-  ActivateForm();
+  ActivateWindow(Form());
   f.TrackBar1->setFocus();
   QTest::keyClick(f.TrackBar1, Qt::Key_Escape);
   QVERIFY(!pick->isChecked() && !Work().Axes.Armed);
@@ -483,8 +425,8 @@ void AxesWindowTest::escCloseAndLoadDisarm() {
   PickRow(kRows[1]);
   Type(Axes().ValueEdits[1], QStringLiteral("7"));
   arm();
-  ActivateForm();
-  LoadPicture(picture);
+  ActivateWindow(Form());
+  LoadPicture(Form(), picture);
   QVERIFY(!Work().Axes.Armed && !pick->isChecked());
   QVERIFY(!Work().Axes[AxisRow::X2].Position);
   QCOMPARE(Axes().PositionLabels[1]->text(), QStringLiteral("not picked"));
@@ -516,7 +458,7 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
   QFETCH(QString, clicked);
   QFETCH(bool, ends);
   ui::TForm1& f = Form();
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   OpenAxesWindow();
   QPushButton* pick = Axes().PickButtons[2];
   Click(pick, pick->rect().center());
@@ -533,7 +475,7 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
       const bool box = qobject_cast<QCheckBox*>(control) != nullptr;
       Click(control, box ? QPoint(6, control->height() / 2) : control->rect().center());
     } else {
-      ActivateForm();
+      ActivateWindow(Form());
       QMenu* items = f.findChild<QMenu*>(menu);
       QAction* item = f.findChild<QAction*>(clicked);
       QVERIFY(items != nullptr && item != nullptr);
@@ -548,7 +490,7 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
   QVERIFY(!Work().Axes.Armed);
   QVERIFY(!pick->isChecked());
   // The next left click in the pointer frame takes no point.
-  ActivateForm();
+  ActivateWindow(Form());
   Click(f.Image2, {64, 64});
   QVERIFY(!Work().Axes[AxisRow::Y1].Position);
   QCOMPARE(Axes().PositionLabels[2]->text(), QStringLiteral("not picked"));
@@ -556,11 +498,11 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
 
 void AxesWindowTest::aPressMovedOffTheButtonBeforeItsReleaseIsNoClick() {
   ui::TForm1& f = Form();
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   OpenAxesWindow();
   QPushButton* pick = Axes().PickButtons[0];
   Click(pick, pick->rect().center());
-  ActivateForm();
+  ActivateWindow(Form());
   // Pressed on New Map, released beside it: the button does nothing, and the Pick stays.
   QWindow* window = f.windowHandle();
   const QPoint on = f.Button2->mapTo(&f, f.Button2->rect().center());
@@ -575,7 +517,7 @@ void AxesWindowTest::aPressMovedOffTheButtonBeforeItsReleaseIsNoClick() {
 
 void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
   ui::TForm1& f = Form();
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   OpenAxesWindow();
   for (const RowClicks& clicks : kRows) PickRow(clicks);
   QCOMPARE(f.Image1->Marks().size(), std::size_t{4});
@@ -596,7 +538,7 @@ void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
   QVERIFY(!HasColour(Work().DisplayCopy, 0x0000FFu));
 
   // New Map and Erase redraw the display copy; the crosses stay.
-  ActivateForm();
+  ActivateWindow(Form());
   Click(f.Button2, f.Button2->rect().center());
   f.Erase1->trigger();
   QVERIFY(crossShown());

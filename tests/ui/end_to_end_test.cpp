@@ -27,20 +27,28 @@
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "modal_answerer.h"
-#include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_files.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
+#include "window_driver.h"
 #include "window_snapshot.h"
 #include "workspace/workspace.h"
 
 namespace {
 
+using uitest::ActivateWindow;
+using uitest::Click;
+using uitest::ClickButton;
 using uitest::ExpectUnchanged;
+using uitest::FileBytes;
+using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::ShownPixelOf;
 using uitest::Snapshot;
+using uitest::Type;
+using uitest::WritePicture;
 using workspace::MouseButton;
 using workspace::ShiftState;
 
@@ -88,19 +96,6 @@ const ViewPoint kBorderPoints[] = {
     {300, 35, false}, {446, 250, true}, {446, 30, false},
 };
 
-std::string FileBytes(const QString& path) {
-  return testsupport::ReadWholeFile(QFile::encodeName(path).toStdString());
-}
-
-// The first pixel of the pointer frame as shown whose colour is `colour`, searched row by row.
-std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
-  const QImage& image = frame.ViewImage();
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == colour) return QPoint(x, y);
-  return std::nullopt;
-}
-
 }  // namespace
 
 class EndToEndTest : public QObject {
@@ -123,21 +118,9 @@ class EndToEndTest : public QObject {
  private:
   ui::TForm1& Form() { return *form_; }
   workspace::Workspace& Work() { return form_->Work(); }
-  QString WritePicture(const QString& name, const gfx::Bitmap& picture);
   QString WriteBytes(const QString& name, const QByteArray& bytes);
-  // Presses and releases `button` at `at` of `target`, through the window.
-  void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  void ClickButton(QPushButton* button) { Click(button, button->rect().center()); }
-  // Load Picture with the dialog answered with `path`; the boxes shown are left in `answerer`.
-  void LoadPicture(const QString& path, ModalAnswerer& answerer);
-  void LoadPicture(const QString& path);
   // Options > Color difference from the menu bar, then `text` typed as the threshold factor.
   void TypeThresholdFactor(const QString& text);
-  // Replaces the text of `edit` by `text`, typed after clicking into it.
-  void Type(QLineEdit* edit, const QString& text);
-  // Gives the main window its activation back, as the desktop does when a dialog closes.
-  void ActivateForm();
 
   std::unique_ptr<ui::TForm1> form_;
   QTemporaryDir dir_;
@@ -145,45 +128,17 @@ class EndToEndTest : public QObject {
 
 void EndToEndTest::init() {
   QVERIFY(dir_.isValid());
-  form_ = std::make_unique<ui::TForm1>();
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_ = uitest::ActiveWindow();
+  QVERIFY(form_);
 }
 
 void EndToEndTest::cleanup() { form_.reset(); }
-
-QString EndToEndTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
-  const QString path = dir_.filePath(name);
-  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                              testsupport::EncodeBmp24(picture));
-  return path;
-}
 
 QString EndToEndTest::WriteBytes(const QString& name, const QByteArray& bytes) {
   const QString path = dir_.filePath(name);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
   return path;
-}
-
-void EndToEndTest::Click(QWidget* target, QPoint at, Qt::MouseButton button,
-                         Qt::KeyboardModifiers modifiers) {
-  const QPoint point = target->mapTo(form_.get(), at);
-  QTest::mousePress(Form().windowHandle(), button, modifiers, point);
-  QTest::mouseRelease(Form().windowHandle(), button, modifiers, point);
-}
-
-void EndToEndTest::LoadPicture(const QString& path, ModalAnswerer& answerer) {
-  answerer.fileAnswers = {path};
-  ClickButton(Form().Button1);
-  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
-  ActivateForm();
-}
-
-void EndToEndTest::LoadPicture(const QString& path) {
-  ModalAnswerer answerer;
-  LoadPicture(path, answerer);
-  QVERIFY(answerer.boxes.empty());
 }
 
 void EndToEndTest::TypeThresholdFactor(const QString& text) {
@@ -195,29 +150,16 @@ void EndToEndTest::TypeThresholdFactor(const QString& text) {
   QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
                     menu->actionGeometry(Form().Colordifference1).center());
   QTRY_VERIFY(Form().Panel1->isVisible());
-  ActivateForm();
+  ActivateWindow(Form());
   Type(Form().Edit3, text);
-}
-
-void EndToEndTest::Type(QLineEdit* edit, const QString& text) {
-  Click(edit, edit->rect().center());
-  QTRY_COMPARE(QApplication::focusWidget(), edit);
-  QTest::keyClick(edit, Qt::Key_End);
-  while (!edit->text().isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
-}
-
-void EndToEndTest::ActivateForm() {
-  Form().activateWindow();
-  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 }
 
 void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   ui::TForm1& f = Form();
-  const QString picture = WritePicture("wave.bmp", WavePage());
+  const QString picture = WritePicture(dir_.filePath("wave.bmp"), WavePage());
   QCOMPARE(f.Image1->size(), QSize(447, 434));
 
-  LoadPicture(picture);
+  LoadPicture(Form(), picture);
   QCOMPARE(Work().PicWidth, kWaveWidth);
   QCOMPARE(Work().PicHeight, kWaveHeight);
 
@@ -232,8 +174,8 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   QCOMPARE(f.Edit3->text(), QStringLiteral("3"));
 
   // The user sees the line and the paper in the frame and clicks them.
-  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line, Qt::LeftButton);
   Click(f.Image2, *paper, Qt::RightButton);
@@ -259,7 +201,7 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
                                 (1.0L - (top + 1) / 400.0L) + (1.0L - (top + 2) / 400.0L)) /
                                4;
   QVERIFY(std::fabs(Work().Values[300] - static_cast<float>(expected)) < 1e-5f);
-  QVERIFY(FramePixelOf(*f.Image1, qRgb(0, 255, 0)).has_value());  // the lime curve is shown
+  QVERIFY(ShownPixelOf(*f.Image1, qRgb(0, 255, 0)).has_value());  // the lime curve is shown
 
   const QString saved = dir_.filePath("window.ddp");
   {
@@ -309,19 +251,19 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, shown);
   ui::TForm1& f = Form();
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   Click(f.Image1, {224, 60}, Qt::RightButton);
   ClickButton(f.Button2);
   Click(f.Image1, {20, 30});
   Click(f.Image1, {300, 40});
   Click(f.Image1, {40, 250}, Qt::LeftButton, Qt::ShiftModifier);
   const Snapshot before(f);
-  QVERIFY(FramePixelOf(*f.Image1, qRgb(0, 0x80, 0)).has_value());  // a green border is shown
+  QVERIFY(ShownPixelOf(*f.Image1, qRgb(0, 0x80, 0)).has_value());  // a green border is shown
 
   const QString damaged = WriteBytes("damaged.bmp", bytes);
   QVERIFY(!damaged.isEmpty());
   ModalAnswerer answerer;
-  LoadPicture(damaged, answerer);
+  LoadPicture(Form(), damaged, answerer);
   QCOMPARE(answerer.boxes.size(), std::size_t{1});
   QCOMPARE(answerer.boxes[0].text, shown);
   QCOMPARE(answerer.boxes[0].title, QStringLiteral("Kelvara 1.1"));
@@ -351,10 +293,10 @@ void EndToEndTest::loadOfAPipeOrDeviceNeverWaits() {
     QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
   }
   ui::TForm1& f = Form();
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   const Snapshot before(f);
   ModalAnswerer answerer;
-  LoadPicture(path, answerer);
+  LoadPicture(Form(), path, answerer);
   QCOMPARE(answerer.boxes.size(), std::size_t{1});
   const QString cannotOpen = QStringLiteral("Cannot open file %1.").arg(path);
   if (path == QLatin1String("/proc/kmsg")) {
@@ -396,7 +338,7 @@ void EndToEndTest::unwritablePageKeepsThePageNumber() {
     QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
   std::optional<testsupport::FileSizeLimit> fullDisk;
   ui::TForm1& f = Form();
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   Type(f.Edit1, "7");
 
   {
@@ -412,7 +354,7 @@ void EndToEndTest::unwritablePageKeepsThePageNumber() {
     QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
   }
   if (target == QLatin1String("full.ddp")) QCOMPARE(FileBytes(path), std::string("7 \r\n"));
-  ActivateForm();
+  ActivateWindow(Form());
   QCOMPARE(f.Edit1->text(), QStringLiteral("7"));
 
   // The same page can then be saved where it can be written.
@@ -441,13 +383,13 @@ void EndToEndTest::scanSaysWhatIsMissing() {
     QCOMPARE(answerer.boxes[0].icon, QMessageBox::NoIcon);
     QVERIFY(answerer.boxes[0].okIsTheButton);
     QVERIFY(!f.Label3->isVisible());
-    ActivateForm();
+    ActivateWindow(Form());
     QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
   };
   QCOMPARE(QString(kNoBackground).count('\n'), 2);  // real line breaks, not a backslash and n
 
   scanShows(kNotMapped);
-  LoadPicture(WritePicture("wave.bmp", WavePage()));
+  LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
   scanShows(kNotMapped);
   ClickButton(f.Button2);
   Click(f.Image1, {20, 30});
@@ -455,8 +397,8 @@ void EndToEndTest::scanSaysWhatIsMissing() {
   Click(f.Image1, {20, 250}, Qt::LeftButton, Qt::ShiftModifier);
   scanShows(kNoColours);
   Click(f.Image1, {224, 61}, Qt::RightButton);
-  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line);
   scanShows(kNoBackground);
@@ -473,7 +415,7 @@ void EndToEndTest::clicksInTheViewAddedByEnlargingTheWindow() {
   gfx::Bitmap page(300, 200, kCream);
   for (int x = 0; x < 300; ++x)
     for (int y = 100; y < 103; ++y) page.SetPixel(x, y, gfx::clBlack);
-  LoadPicture(WritePicture("line.bmp", page));
+  LoadPicture(Form(), WritePicture(dir_.filePath("line.bmp"), page));
 
   f.resize(f.size() + QSize(200, 150));
   QTRY_COMPARE(f.Image1->size(), QSize(647, 584));

@@ -19,13 +19,13 @@
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "modal_answerer.h"
-#include "tests/support/bmp_writer.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/test_limits.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/open_picture_dialog.h"
 #include "ui/page_dialog.h"
 #include "ui/picture_view.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -140,18 +140,11 @@ void HighDpiTest::clicksMapToTheSamePicturePointAtEveryScale() {
   QVERIFY(dir.isValid());
   // Twice the view's size each way, so view point (x, y) is picture point (2x, 2y).
   gfx::Bitmap picture(894, 868, gfx::clWhite);
-  const QString path = dir.filePath("page.bmp");
-  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                              testsupport::EncodeBmp24(picture));
-  ui::TForm1 form;
-  form.show();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  {
-    uitest::ModalAnswerer answerer;
-    answerer.fileAnswers = {path};
-    form.N2->trigger();
-    QVERIFY(answerer.boxes.empty());
-  }
+  const QString path = uitest::WritePicture(dir.filePath("page.bmp"), picture);
+  const auto shown = uitest::ActiveWindow();
+  QVERIFY(shown);
+  ui::TForm1& form = *shown;
+  uitest::LoadPicture(form, path);
   QCOMPARE(form.Image1->ViewImage().size(), DeviceSize(*form.Image1));
 
   const QPoint at = form.Image1->mapTo(&form, QPoint(100, 50));
@@ -182,9 +175,8 @@ void HighDpiTest::openDialogPreviewsAreMadeAtDevicePixelsAndShownSharp() {
   // The preview box holds 156 x 156 logical pixels: a picture exactly as wide in device pixels is
   // shown pixel for pixel.
   const int side = DeviceSide(156, ratio);
-  const QString picture = dir.filePath("stripes.bmp");
-  testsupport::WriteFileBytes(QFile::encodeName(picture).toStdString(),
-                              testsupport::EncodeBmp24(Stripes({side, side / 2})));
+  const QString picture =
+      uitest::WritePicture(dir.filePath("stripes.bmp"), Stripes({side, side / 2}));
   QImage painted;
   const QPixmap shown = PreviewOf(picture, &painted);
   QCOMPARE(shown.devicePixelRatio(), ratio);

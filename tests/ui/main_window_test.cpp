@@ -25,14 +25,16 @@
 #include "gfx/colour.h"
 #include "modal_answerer.h"
 #include "private_settings.h"
-#include "tests/support/bmp_writer.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
 #include "ui/up_down.h"
+#include "window_driver.h"
 
 namespace {
 
+using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::WritePicture;
 
 constexpr char kSteps[] =
     "1- Load Picture\n2- Line color - left click in pointer\n3- Background color - right ckick "
@@ -83,12 +85,6 @@ class MainWindowTest : public QObject {
 
  private:
   ui::TForm1& Form() { return *form_; }
-  // Writes `picture` as a BMP file in the test's folder and returns its path.
-  QString WritePicture(const QString& name, const gfx::Bitmap& picture);
-  // Loads `path` through File > Picture, answering the dialog.
-  void LoadPicture(const QString& path);
-  // Makes the main window the active window again, as the desktop does after a dialog.
-  void ActivateForm();
   // Runs the entry point named `entry`: a menu item or button by name, or the key F1 or Del.
   void Activate(const QString& entry);
   // Presses `button` over `from` and releases it over `to`, through the window, as a user would.
@@ -104,36 +100,13 @@ class MainWindowTest : public QObject {
 void MainWindowTest::init() {
   QVERIFY(dir_.isValid());
   settings_ = std::make_unique<uitest::PrivateSettings>();
-  form_ = std::make_unique<ui::TForm1>();
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_ = uitest::ActiveWindow();
+  QVERIFY(form_);
 }
 
 void MainWindowTest::cleanup() {
   form_.reset();
   settings_.reset();
-}
-
-QString MainWindowTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
-  const QString path = dir_.filePath(name);
-  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                              testsupport::EncodeBmp24(picture));
-  return path;
-}
-
-void MainWindowTest::LoadPicture(const QString& path) {
-  ModalAnswerer answerer;
-  answerer.fileAnswers = {path};
-  Form().N2->trigger();
-  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
-  QVERIFY(answerer.boxes.empty());
-  ActivateForm();
-}
-
-void MainWindowTest::ActivateForm() {
-  // The offscreen platform does not give the window back its activation when a dialog closes.
-  Form().activateWindow();
-  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 }
 
 void MainWindowTest::Activate(const QString& entry) {
@@ -432,7 +405,7 @@ void MainWindowTest::deleteRunsEraseWhereverTheFocusIs() {
   // Erase fills it with red inside a black frame.
   gfx::Bitmap picture(40, 40, gfx::clWhite);
   picture.SetPixel(0, 0, kRed);
-  LoadPicture(WritePicture("erase.bmp", picture));
+  LoadPicture(Form(), WritePicture(dir_.filePath("erase.bmp"), picture));
   Form().TrackBar1->setValue(200);
   Form().Colordifference1Click();
   auto* target = Form().findChild<QWidget*>(focus);
@@ -510,7 +483,7 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
   QFETCH(QString, command);
   gfx::Bitmap picture(40, 30, gfx::clWhite);
   picture.SetPixel(0, 0, kRed);
-  const QString path = WritePicture("page.bmp", picture);
+  const QString path = WritePicture(dir_.filePath("page.bmp"), picture);
   ui::TForm1& f = Form();
   workspace::Workspace& ws = f.Work();
 
@@ -525,7 +498,7 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
     QCOMPARE(ws.PicHeight, 30);
     QCOMPARE(f.Image1->ViewImage().size(), f.Image1->size());
   } else if (command == "map") {
-    LoadPicture(path);
+    LoadPicture(Form(), path);
     Activate(entry);
     QVERIFY(ws.MapMode);
   } else if (command == "scan") {
@@ -535,7 +508,7 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
     QCOMPARE(answerer.boxes[0].text, QStringLiteral("Area not mapped yet"));
   } else if (command == "save") {
     // A page number typed into Edit1 counts, and the next page is shown after the save.
-    LoadPicture(path);
+    LoadPicture(Form(), path);
     f.Edit1->selectAll();
     QTest::keyClicks(f.Edit1, "17");
     ModalAnswerer answerer;
@@ -553,7 +526,7 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
     QCOMPARE(answerer.boxes[0].text, QString(command == "steps" ? kSteps : kAbout));
     QCOMPARE(answerer.boxes[0].title, QStringLiteral("Kelvara 1.1"));
   } else if (command == "erase") {
-    LoadPicture(path);
+    LoadPicture(Form(), path);
     f.TrackBar1->setValue(200);  // the square covers the whole picture
     Activate(entry);
     QCOMPARE(ws.SrcBitmap.Pixel(5, 5), kRed);
@@ -562,7 +535,7 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
 
 void MainWindowTest::rightReleasesReachTheControlUnderTheMouse() {
   // A picture of the view's own size, so that view points are picture points.
-  LoadPicture(WritePicture("view.bmp", gfx::Bitmap(447, 434, gfx::clWhite)));
+  LoadPicture(Form(), WritePicture(dir_.filePath("view.bmp"), gfx::Bitmap(447, 434, gfx::clWhite)));
   ui::TForm1& f = Form();
   workspace::Workspace& ws = f.Work();
 
@@ -600,7 +573,7 @@ void MainWindowTest::leftReleasesStayWithThePressedControl() {
 }
 
 void MainWindowTest::pressesOverTheViewCarryTheShiftState() {
-  LoadPicture(WritePicture("map.bmp", gfx::Bitmap(447, 434, gfx::clWhite)));
+  LoadPicture(Form(), WritePicture(dir_.filePath("map.bmp"), gfx::Bitmap(447, 434, gfx::clWhite)));
   ui::TForm1& f = Form();
   workspace::Workspace& ws = f.Work();
   f.Grid1Click();
@@ -718,7 +691,7 @@ void MainWindowTest::portShowsThePictures() {
   QCOMPARE(f.Image2->ViewImage().pixel(0, 0), qRgb(255, 0, 0));
   QCOMPARE(f.Image2->ViewImage().pixel(1, 0), qRgb(255, 255, 255));
 
-  LoadPicture(WritePicture("small.bmp", gfx::Bitmap(4, 2, kRed)));
+  LoadPicture(Form(), WritePicture(dir_.filePath("small.bmp"), gfx::Bitmap(4, 2, kRed)));
   QCOMPARE(f.Image1->ViewImage().size(), QSize(447, 434));
   QCOMPARE(f.Image1->ViewImage().pixel(446, 433), qRgb(255, 0, 0));
   // A change of the display copy reaches the view once it is reported.

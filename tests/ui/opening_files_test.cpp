@@ -18,18 +18,22 @@
 #include "modal_answerer.h"
 #include "private_settings.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/tiff_samples.h"
 #include "tests/support/tiff_writer.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/page_dialog.h"
 #include "ui/picture_view.h"
 #include "ui/recent_menu.h"
 #include "ui/stored_settings.h"
+#include "window_driver.h"
 
 namespace {
 
+using uitest::LoadPicture;
+using uitest::LocalName;
 using uitest::ModalAnswerer;
-
-std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+using uitest::ShownWindow;
+using uitest::WritePicture;
 
 // A picture of `width` x 4 whose pixels tell their column, so that two pictures of different
 // widths never look alike.
@@ -39,12 +43,8 @@ gfx::Bitmap Picture(int width) {
   return picture;
 }
 
-testsupport::TiffPicture GreyPage(std::uint32_t width, std::uint32_t height) {
-  testsupport::TiffPicture page;
-  page.width = width;
-  page.height = height;
-  page.values.assign(static_cast<std::size_t>(width) * height, 128);
-  return page;
+testsupport::TiffPicture GreyPage(int width, int height) {
+  return testsupport::RgbTiffPage(gfx::Bitmap(width, height, gfx::MakeColour(128, 128, 128)));
 }
 
 // The picture items of File > Open Recent, as their texts.
@@ -82,11 +82,6 @@ class OpeningFilesTest : public QObject {
   void openDialogOnAFirstStartIsGivenNoFolder();
 
  private:
-  // A main window, shown and active; `startFile` is opened at its start when not empty.
-  std::unique_ptr<ui::TForm1> ShownWindow(const QString& startFile = {});
-  QString WritePicture(const QString& name, const gfx::Bitmap& picture);
-  // Loads `path` through File > Picture.
-  static void LoadThroughTheDialog(ui::TForm1& form, const QString& path);
   // A drop of `urls` on the window's picture view, through the window as the desktop sends it.
   static void Drop(ui::TForm1& form, const QList<QUrl>& urls);
 
@@ -106,28 +101,6 @@ void OpeningFilesTest::cleanup() {
   settings_.reset();
 }
 
-std::unique_ptr<ui::TForm1> OpeningFilesTest::ShownWindow(const QString& startFile) {
-  auto form = std::make_unique<ui::TForm1>();
-  if (!startFile.isEmpty()) form->OpenAtStart(Bytes(startFile));
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
-  return form;
-}
-
-QString OpeningFilesTest::WritePicture(const QString& name, const gfx::Bitmap& picture) {
-  const QString path = dir_->filePath(name);
-  testsupport::WriteFileBytes(Bytes(path), testsupport::EncodeBmp24(picture));
-  return path;
-}
-
-void OpeningFilesTest::LoadThroughTheDialog(ui::TForm1& form, const QString& path) {
-  ModalAnswerer answerer;
-  answerer.fileAnswers = {path};
-  form.N2->trigger();
-  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
-  QVERIFY(answerer.boxes.empty());
-}
-
 void OpeningFilesTest::Drop(ui::TForm1& form, const QList<QUrl>& urls) {
   QMimeData data;
   data.setUrls(urls);
@@ -140,7 +113,7 @@ void OpeningFilesTest::Drop(ui::TForm1& form, const QList<QUrl>& urls) {
 }
 
 void OpeningFilesTest::fileOnTheCommandLineLoadsAsTheDialogDoes() {
-  const QString path = WritePicture("page.bmp", Picture(9));
+  const QString path = WritePicture(dir_->filePath("page.bmp"), Picture(9));
   const auto started = ShownWindow(path);
   QVERIFY(started);
   {
@@ -152,7 +125,7 @@ void OpeningFilesTest::fileOnTheCommandLineLoadsAsTheDialogDoes() {
 
   const auto throughDialog = ShownWindow();
   QVERIFY(throughDialog);
-  LoadThroughTheDialog(*throughDialog, path);
+  LoadPicture(*throughDialog, path);
   QVERIFY(started->Work().State() == throughDialog->Work().State());
   QCOMPARE(started->Image1->ViewImage(), throughDialog->Image1->ViewImage());
 }
@@ -160,7 +133,7 @@ void OpeningFilesTest::fileOnTheCommandLineLoadsAsTheDialogDoes() {
 void OpeningFilesTest::fileOnTheCommandLineRecordsTheViewAsShown() {
   // A window that comes back larger than designed: the load records the view it shows.
   ui::StorePlacement(ui::StoredWindow::Main, {QPoint(10, 20), QSize(700, 520)});
-  const auto form = ShownWindow(WritePicture("page.bmp", Picture(9)));
+  const auto form = ShownWindow(WritePicture(dir_->filePath("page.bmp"), Picture(9)));
   QVERIFY(form);
   QTRY_VERIFY(form->Work().PictureLoaded);
   QCOMPARE(form->Work().ViewWidth, form->Image1->width());
@@ -170,7 +143,7 @@ void OpeningFilesTest::fileOnTheCommandLineRecordsTheViewAsShown() {
 
 void OpeningFilesTest::multiPageFileOnTheCommandLineAsksForThePage() {
   const QString path = dir_->filePath("pages.tif");
-  testsupport::WriteFileBytes(Bytes(path),
+  testsupport::WriteFileBytes(LocalName(path),
                               testsupport::EncodeTiff({GreyPage(5, 4), GreyPage(7, 3)}));
   ModalAnswerer answerer;
   int pageDialogs = 0;
@@ -212,8 +185,8 @@ void OpeningFilesTest::droppedFileLoads() {
   QFETCH(int, files);
   QList<QUrl> urls;
   for (int i = 0; i < files; ++i)
-    urls.append(
-        QUrl::fromLocalFile(WritePicture(QStringLiteral("p%1.bmp").arg(i), Picture(5 + i))));
+    urls.append(QUrl::fromLocalFile(
+        WritePicture(dir_->filePath(QStringLiteral("p%1.bmp").arg(i)), Picture(5 + i))));
   const auto form = ShownWindow();
   QVERIFY(form);
   ModalAnswerer answerer;
@@ -247,11 +220,11 @@ void OpeningFilesTest::openRecentListsThePicturesMostRecentFirst() {
   QVERIFY(!form->OpenRecent1->Clear1->isEnabled());
   QVERIFY(RecentItems(*form).isEmpty());
 
-  const QString a = WritePicture("a.bmp", Picture(5));
-  const QString b = WritePicture("b & c.bmp", Picture(6));
-  LoadThroughTheDialog(*form, a);
-  LoadThroughTheDialog(*form, b);
-  LoadThroughTheDialog(*form, a);
+  const QString a = WritePicture(dir_->filePath("a.bmp"), Picture(5));
+  const QString b = WritePicture(dir_->filePath("b & c.bmp"), Picture(6));
+  LoadPicture(*form, a);
+  LoadPicture(*form, b);
+  LoadPicture(*form, a);
   QCOMPARE(form->OpenRecent1->Paths(), (QStringList{a, b}));
   QCOMPARE(RecentItems(*form), (QStringList{QStringLiteral("&1 ") + a,
                                             QStringLiteral("&2 ") + dir_->filePath("b && c.bmp")}));
@@ -273,8 +246,8 @@ void OpeningFilesTest::openRecentKeepsTheLastTen() {
   QVERIFY(form);
   QStringList loaded;
   for (int i = 0; i < 12; ++i) {
-    loaded.prepend(WritePicture(QStringLiteral("p%1.bmp").arg(i), Picture(5)));
-    LoadThroughTheDialog(*form, loaded.first());
+    loaded.prepend(WritePicture(dir_->filePath(QStringLiteral("p%1.bmp").arg(i)), Picture(5)));
+    LoadPicture(*form, loaded.first());
   }
   QCOMPARE(form->OpenRecent1->Paths(), loaded.mid(0, 10));
   const QStringList items = RecentItems(*form);
@@ -285,8 +258,8 @@ void OpeningFilesTest::openRecentKeepsTheLastTen() {
 }
 
 void OpeningFilesTest::openRecentLoadsAndMovesThePictureToTheTop() {
-  const QString a = WritePicture("a.bmp", Picture(5));
-  const QString b = WritePicture("b.bmp", Picture(7));
+  const QString a = WritePicture(dir_->filePath("a.bmp"), Picture(5));
+  const QString b = WritePicture(dir_->filePath("b.bmp"), Picture(7));
   ui::StoreRecentPictures({b, a});
   const auto form = ShownWindow();
   QVERIFY(form);
@@ -299,7 +272,8 @@ void OpeningFilesTest::openRecentLoadsAndMovesThePictureToTheTop() {
 }
 
 void OpeningFilesTest::clearEmptiesOpenRecentForGood() {
-  ui::StoreRecentPictures({WritePicture("a.bmp", Picture(5)), WritePicture("b.bmp", Picture(6))});
+  ui::StoreRecentPictures({WritePicture(dir_->filePath("a.bmp"), Picture(5)),
+                           WritePicture(dir_->filePath("b.bmp"), Picture(6))});
   const auto form = ShownWindow();
   QVERIFY(form);
   QCOMPARE(RecentItems(*form).size(), qsizetype{2});
@@ -313,7 +287,7 @@ void OpeningFilesTest::clearEmptiesOpenRecentForGood() {
 }
 
 void OpeningFilesTest::missingRecentPictureIsReportedAndForgotten() {
-  const QString kept = WritePicture("kept.bmp", Picture(5));
+  const QString kept = WritePicture(dir_->filePath("kept.bmp"), Picture(5));
   const QString gone = dir_->filePath("gone.bmp");
   ui::StoreRecentPictures({gone, kept});
   const auto form = ShownWindow();
@@ -330,8 +304,8 @@ void OpeningFilesTest::missingRecentPictureIsReportedAndForgotten() {
 
 void OpeningFilesTest::openDialogStartsInTheLastPicturesFolder() {
   QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("pages")));
-  const QString first = WritePicture("first.bmp", Picture(5));
-  const QString second = WritePicture("pages/second.bmp", Picture(6));
+  const QString first = WritePicture(dir_->filePath("first.bmp"), Picture(5));
+  const QString second = WritePicture(dir_->filePath("pages/second.bmp"), Picture(6));
   const auto form = ShownWindow();
   QVERIFY(form);
   ModalAnswerer answerer;

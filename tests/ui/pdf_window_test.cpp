@@ -36,14 +36,23 @@
 #include "ui/page_dialog.h"
 #include "ui/picture_view.h"
 #include "ui/up_down.h"
+#include "window_driver.h"
 #include "window_snapshot.h"
 
 namespace {
 
 using testsupport::PdfPage;
+using uitest::ActivateWindow;
+using uitest::Click;
+using uitest::ClickButton;
 using uitest::ExpectUnchanged;
+using uitest::FileBytes;
+using uitest::LoadPicture;
+using uitest::LocalName;
 using uitest::ModalAnswerer;
+using uitest::ShownPixelOf;
 using uitest::Snapshot;
+using uitest::WritePicture;
 
 // Two pages of 200 x 100 points; the second has a black line 4 points wide rising from a
 // quarter of its height at the left edge to three quarters at the right edge.
@@ -54,20 +63,6 @@ const std::vector<PdfPage> kPages = {
 // Where the line runs at picture column x of page 2 rendered at 144 dpi (400 x 200 pixels), as
 // a sample value: 1 at the top edge, 0 at the bottom edge.
 double LineValueAt(int x) { return (25.0 + x / 8.0) / 100.0; }
-
-std::optional<QPoint> FramePixelOf(const ui::PictureView& frame, QRgb colour) {
-  const QImage& image = frame.ViewImage();
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == colour) return QPoint(x, y);
-  return std::nullopt;
-}
-
-std::string FileBytes(const QString& path) {
-  return testsupport::ReadWholeFile(QFile::encodeName(path).toStdString());
-}
-
-std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // Whether the window system has made `dialog` the active window, which a busy machine may take a
 // while to do after showing it. Until then an Esc sent to the dialog is taken by the shortcut of
@@ -136,36 +131,20 @@ class PdfWindowTest : public QObject {
     Work().SetLoadLimits(limits);
   }
   QString Pdf() {
-    return QString::fromStdString(testsupport::WritePdf(Local(dir_.filePath("two.pdf")), kPages));
+    return QString::fromStdString(
+        testsupport::WritePdf(LocalName(dir_.filePath("two.pdf")), kPages));
   }
   QString Locked() {
     const QString locked = dir_.filePath("locked.pdf");
     const std::string command =
-        "qpdf --encrypt pw pw-owner 256 -- '" + Local(Pdf()) + "' '" + Local(locked) + "'";
+        "qpdf --encrypt pw pw-owner 256 -- '" + LocalName(Pdf()) + "' '" + LocalName(locked) + "'";
     return std::system(command.c_str()) == 0 ? locked : QString();
   }
   // A yellow picture loaded first, so that a failed PDF load has something to keep.
   void LoadFirstPicture() {
-    const QString path = dir_.filePath("first.bmp");
-    testsupport::WriteFileBytes(Local(path),
-                                testsupport::EncodeBmp24(gfx::Bitmap(30, 20, gfx::clYellow)));
-    ModalAnswerer answerer;
-    answerer.fileAnswers = {path};
-    ClickButton(Form().Button1);
-    QVERIFY(answerer.boxes.empty());
+    LoadPicture(Form(),
+                WritePicture(dir_.filePath("first.bmp"), gfx::Bitmap(30, 20, gfx::clYellow)));
     QCOMPARE(Work().PicWidth, 30);
-    ActivateForm();
-  }
-  void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPoint point = target->mapTo(form_.get(), at);
-    QTest::mousePress(Form().windowHandle(), button, modifiers, point);
-    QTest::mouseRelease(Form().windowHandle(), button, modifiers, point);
-  }
-  void ClickButton(QPushButton* button) { Click(button, button->rect().center()); }
-  void ActivateForm() {
-    Form().activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), form_.get());
   }
 
   std::unique_ptr<ui::TForm1> form_;
@@ -174,9 +153,8 @@ class PdfWindowTest : public QObject {
 
 void PdfWindowTest::init() {
   QVERIFY(dir_.isValid());
-  form_ = std::make_unique<ui::TForm1>();
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_ = uitest::ActiveWindow();
+  QVERIFY(form_);
   UseHelper({});
 }
 
@@ -302,7 +280,7 @@ void PdfWindowTest::aWrongPasswordAsksAgainAndCancelChangesNothing() {
     QVERIFY(answerer.boxes.empty());
     ExpectUnchanged(Form(), before);
   }
-  ActivateForm();
+  ActivateWindow(Form());
 
   ModalAnswerer answerer;
   answerer.fileAnswers = {locked};
@@ -391,8 +369,8 @@ void PdfWindowTest::everyFailureShowsItsErrorBoxAndChangesNothing() {
   QString path = Pdf();
   if (fault.isEmpty()) {
     path = dir_.filePath("junk.pdf");
-    testsupport::WriteFileBytes(Local(path), {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', 'j',
-                                              'u', 'n', 'k', '\n', 'x', 'x'});
+    testsupport::WriteFileBytes(LocalName(path), {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', 'j',
+                                                  'u', 'n', 'k', '\n', 'x', 'x'});
   }
   UseHelper(fault.isEmpty() ? std::vector<std::string>{}
                             : std::vector<std::string>{"--test-fault=" + fault.toStdString()},
@@ -428,14 +406,14 @@ void PdfWindowTest::aPdfPageToASavedPageFile() {
     ClickButton(f.Button1);
     QVERIFY(answerer.boxes.empty());
   }
-  ActivateForm();
+  ActivateWindow(Form());
   QCOMPARE(Work().PicWidth, 400);
   QCOMPARE(Work().PicHeight, 200);
   // The pointer square (5 x 5) on the line's upper edge: view (224, 206) is picture (200, 94).
   const QPoint pointer(224, 206);
   Click(f.Image1, pointer, Qt::RightButton);
-  const std::optional<QPoint> line = FramePixelOf(*f.Image2, qRgb(0, 0, 0));
-  const std::optional<QPoint> paper = FramePixelOf(*f.Image2, qRgb(255, 255, 255));
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);
   Click(f.Image2, *line, Qt::LeftButton);
   Click(f.Image2, *paper, Qt::RightButton);
@@ -468,8 +446,8 @@ void PdfWindowTest::aPdfPageToASavedPageFile() {
   testsupport::FakeWindowPort port;
   port.image1Client = {447, 434};
   port.upDown2 = f.UpDown2->Position();
-  const std::string headless = Local(dir_.filePath("headless.ddp"));
-  port.openAnswers = {Local(pdf)};
+  const std::string headless = LocalName(dir_.filePath("headless.ddp"));
+  port.openAnswers = {LocalName(pdf)};
   port.pdfPageAnswers = {loader::PdfPageChoice{1, 144}};
   port.saveAnswers = {headless};
   workspace::Workspace ws(port);

@@ -28,6 +28,7 @@
 #include "ui/axes_window.h"
 #include "ui/message_boxes.h"
 #include "ui/up_down.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -86,12 +87,8 @@ void WindowFaceTest::cleanup() {
 }
 
 void WindowFaceTest::MakeForm() {
-  form_ = std::make_unique<ui::TForm1>();
-  form_->show();
-  // Without a window manager (Xvfb) nothing activates a new window but the program itself.
-  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  form_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_ = uitest::ActiveWindow();
+  QVERIFY(form_);
 }
 
 QWidget* WindowFaceTest::Focus(const QString& name) {

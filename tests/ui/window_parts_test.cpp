@@ -29,6 +29,7 @@
 #include "ui/open_picture_dialog.h"
 #include "ui/save_dialog.h"
 #include "ui/up_down.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -306,9 +307,8 @@ const QStringList kPictureFilters = {"Pictures (*.bmp *.png *.jpg *.jpeg *.tif *
 
 void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
   QVERIFY(dir_.isValid());
-  const QString picture = dir_.filePath("wide.bmp");
-  testsupport::WriteFileBytes(QFile::encodeName(picture).toStdString(),
-                              testsupport::EncodeBmp24(gfx::Bitmap(600, 300, 0x0000FFu)));
+  const QString picture =
+      uitest::WritePicture(dir_.filePath("wide.bmp"), gfx::Bitmap(600, 300, 0x0000FFu));
   const QString junk = dir_.filePath("junk.bmp");
   testsupport::WriteFileBytes(QFile::encodeName(junk).toStdString(), {'n', 'o', 't', ' ', 'a'});
 
@@ -316,9 +316,7 @@ void WindowPartsTest::openPictureDialogPreviewsReadablePictures() {
   gfx::Bitmap lines(1560, 780, gfx::clWhite);
   for (int x = 0; x < 1560; ++x) lines.SetPixel(x, 391, gfx::clBlack);
   for (int y = 0; y < 780; ++y) lines.SetPixel(777, y, 0x008000u);
-  const QString linesPath = dir_.filePath("lines.bmp");
-  testsupport::WriteFileBytes(QFile::encodeName(linesPath).toStdString(),
-                              testsupport::EncodeBmp24(lines));
+  const QString linesPath = uitest::WritePicture(dir_.filePath("lines.bmp"), lines);
 
   ModalAnswerer answerer;
   answerer.fileAnswers = {picture, ""};

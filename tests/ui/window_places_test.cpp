@@ -20,16 +20,19 @@
 #include "gfx/bitmap.h"
 #include "modal_answerer.h"
 #include "private_settings.h"
-#include "tests/support/bmp_writer.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/axes_window.h"
 #include "ui/picture_view.h"
 #include "ui/stored_settings.h"
 #include "ui/window_placement.h"
+#include "window_driver.h"
 
 namespace {
 
+using uitest::LocalName;
 using uitest::ModalAnswerer;
+using uitest::ShownWindow;
+using uitest::WritePicture;
 
 constexpr char kQuestion[] = "The scanned samples are not saved. Quit anyway?";
 
@@ -58,7 +61,6 @@ class WindowPlacesTest : public QObject {
   void closingAfterTheSamplesWentSomewhereDoesNotAsk();
 
  private:
-  std::unique_ptr<ui::TForm1> ShownWindow();
   // Loads a 6 x 10 page with a short curve, picks its colours, maps a band and scans it, all
   // through the window's own workspace.
   void ScanAPage(ui::TForm1& form);
@@ -80,21 +82,12 @@ void WindowPlacesTest::cleanup() {
   settings_.reset();
 }
 
-std::unique_ptr<ui::TForm1> WindowPlacesTest::ShownWindow() {
-  auto form = std::make_unique<ui::TForm1>();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
-  return form;
-}
-
 void WindowPlacesTest::ScanAPage(ui::TForm1& form) {
   constexpr gfx::Colour ink = gfx::MakeColour(20, 40, 200);
   gfx::Bitmap page(6, 10, gfx::clWhite);
   for (int x = 1; x < 6; ++x) page.SetPixel(x, 3 + x % 2, ink);
-  const QString path = dir_->filePath(QStringLiteral("page.bmp"));
-  testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
-                              testsupport::EncodeBmp24(page));
-  form.OpenPictureFile(QFile::encodeName(path).toStdString());
+  const QString path = WritePicture(dir_->filePath(QStringLiteral("page.bmp")), page);
+  form.OpenPictureFile(LocalName(path));
   QVERIFY(form.Work().PictureLoaded);
   workspace::Workspace& work = form.Work();
   form.TrackBar1->setValue(20);  // a pointer square of one pixel

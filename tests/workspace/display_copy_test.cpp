@@ -33,6 +33,7 @@ gfx::Bitmap Page(int width, int height) {
 class DisplayCopyTest : public testsupport::LoadedWorkspaceTest {
  public:
   // For the command table's steps.
+  using LoadedWorkspaceTest::CalibrateInk;
   using LoadedWorkspaceTest::Load;
   using LoadedWorkspaceTest::PlacePointer;
   using LoadedWorkspaceTest::port;
@@ -57,14 +58,6 @@ class DisplayCopyTest : public testsupport::LoadedWorkspaceTest {
 
   void Press(int x, int y, bool shift = false) {
     ws.Image1MouseDown(MouseButton::Left, ShiftState{shift, false, false}, x, y);
-  }
-  void Calibrate() {
-    ws.LineR = gfx::RedOf(kInk);
-    ws.LineG = gfx::GreenOf(kInk);
-    ws.LineB = gfx::BlueOf(kInk);
-    ws.Threshold = 1000;
-    ws.NoColors = false;
-    ws.NeedBackground = false;
   }
 };
 
@@ -99,7 +92,7 @@ TEST_F(DisplayCopyTest, ReportsCoverEveryChangeAndRedrawsShowThePictureAgain) {
       {"bottom point beyond the picture", press(400, 300, true), false},
       {"scan",
        [](DisplayCopyTest& t) {
-         t.Calibrate();
+         t.CalibrateInk(kInk);
          t.ws.Scan1Click();
        },
        false},

@@ -1,6 +1,6 @@
 // A test fixture holding a workspace on a fake port, a temporary folder removed after the test,
-// and helpers to load pictures built in code, to compare pictures pixel by pixel and to show that
-// a command left the whole workspace state as it was.
+// and helpers to load pictures built in code, to set the colours a line pick leaves, to compare
+// pictures pixel by pixel and to show that a command left the whole workspace state as it was.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -112,6 +112,15 @@ class LoadedWorkspaceTest : public ::testing::Test {
                        20);
     ws.Scan1Click();
     ASSERT_TRUE(port.messages.empty());
+  }
+  // The state a line pick of `ink` and a background pick of white leave.
+  void CalibrateInk(gfx::Colour ink) {
+    ws.LineR = gfx::RedOf(ink);
+    ws.LineG = gfx::GreenOf(ink);
+    ws.LineB = gfx::BlueOf(ink);
+    ws.Threshold = 1000;
+    ws.NoColors = false;
+    ws.NeedBackground = false;
   }
   // A right release at (X, Y) of the picture view.
   void PlacePointer(int X, int Y) {

@@ -32,15 +32,6 @@ class ScanTest : public testsupport::LoadedWorkspaceTest {
     ws.Image1MouseDown(MouseButton::Left, ShiftState{}, 1, top);
     ws.Image1MouseDown(MouseButton::Left, ShiftState{true, false, false}, 1, bottom);
   }
-  // The state a line pick of kInk and a background pick of white leave.
-  void CalibrateInk() {
-    ws.LineR = gfx::RedOf(kInk);
-    ws.LineG = gfx::GreenOf(kInk);
-    ws.LineB = gfx::BlueOf(kInk);
-    ws.Threshold = 1000;
-    ws.NoColors = false;
-    ws.NeedBackground = false;
-  }
   // A white picture with kInk at the given (column, row) pixels.
   static gfx::Bitmap Inked(int width, int height, const std::vector<gfx::Point>& ink) {
     gfx::Bitmap picture(width, height, gfx::clWhite);
@@ -104,7 +95,7 @@ TEST_F(ScanTest, ValuesAreSinglePrecisionMeansAndTheCurveRowIsTruncated) {
     ink.push_back({0, 50});  // column 0 is never sampled
     LoadShown(Inked(2, 100, ink));
     MapBand(0, 100);
-    CalibrateInk();
+    CalibrateInk(kInk);
     port.busyCursorCalls.clear();
     ws.Scan1Click();
     EXPECT_EQ(ws.Values[0], 0.0f);
@@ -129,7 +120,7 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
     return n;
   };
   ASSERT_GT(greenPixels(), 0);
-  CalibrateInk();
+  CalibrateInk(kInk);
   ws.Values[0] = 0.0f;
   port.pictureViewChanges.clear();
   const gfx::Bitmap before = ws.DisplayCopy.ToBitmap();
@@ -167,7 +158,7 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
 TEST_F(ScanTest, OnePixelWidePictureDrawsNoCurveButIsReadyToSave) {
   LoadShown(Inked(1, 20, {{0, 5}}));
   MapBand(0, 20);
-  CalibrateInk();
+  CalibrateInk(kInk);
   ws.Values[1] = 0.5f;
   ws.Scan1Click();
   EXPECT_EQ(ws.Values[0], 0.0f);
@@ -186,7 +177,7 @@ TEST_F(ScanTest, AThousandColumnsAreSampledEveryOtherColumn) {
   ASSERT_EQ(ws.StepX, 2);
   ASSERT_EQ(ws.SampleCount, 500);
   MapBand(0, 600);
-  CalibrateInk();
+  CalibrateInk(kInk);
   ws.Values[500] = 0.5f;
   ws.Scan1Click();
   EXPECT_EQ(ws.Values[0], 0.0f);
@@ -202,7 +193,7 @@ TEST_F(ScanTest, AScanRightAfterALoadUsesTheLastRowsOfThePreviousMap) {
   LoadShown(Inked(30, 100, {}));
   MapBand(20, 60);
   ws.Image1MouseDown(MouseButton::Left, ShiftState{}, 10, 25);  // the top's last row is now 25
-  CalibrateInk();
+  CalibrateInk(kInk);
   LoadShown(Inked(4, 100, {{1, 22}, {1, 30}, {2, 59}, {3, 60}}));
   ws.Scan1Click();
   EXPECT_EQ(ws.TopBorder, (std::vector<int>{25, 25, 25, 25}));
@@ -218,7 +209,7 @@ TEST_F(ScanTest, AnEmptyBandGivesZero) {
   for (const int top : {30, 31}) {
     LoadShown(Inked(2, 50, ink));
     MapBand(top, 30);  // the bottom border at or above the top border
-    CalibrateInk();
+    CalibrateInk(kInk);
     ws.Values[1] = 0.5f;
     ws.Scan1Click();
     EXPECT_EQ(ws.Values[1], 0.0f) << "top " << top;
@@ -230,7 +221,7 @@ TEST_F(ScanTest, BandRowsOutsideThePictureReadAsWhite) {
   // the four rows outside the picture count.
   LoadShown(gfx::Bitmap(2, 10, gfx::clBlack));
   MapBand(-2, 12);
-  CalibrateInk();
+  CalibrateInk(kInk);
   ws.LineR = ws.LineG = ws.LineB = 255;
   ws.Scan1Click();
   Sectr expected;

@@ -7,35 +7,19 @@
 
 #include "gfx/error.h"
 #include "tests/support/bmp_samples.h"
+#include "tests/support/tiff_samples.h"
 #include "tests/support/tiff_writer.h"
 #include "tests/workspace/loaded_workspace.h"
 
 namespace {
 
 using testsupport::LoadedWorkspaceTest;
-using testsupport::PatternColour;
 using testsupport::PatternPicture;
 using testsupport::TiffPicture;
 using testsupport::WorkspaceSnapshot;
 
 // An 8-bit RGB page showing the pattern picture of its size.
-TiffPicture PatternPage(std::uint32_t w, std::uint32_t h) {
-  TiffPicture p;
-  p.width = w;
-  p.height = h;
-  p.samples = 3;
-  p.photometric = PHOTOMETRIC_RGB;
-  p.compression = COMPRESSION_LZW;
-  for (std::uint32_t y = 0; y < h; ++y) {
-    for (std::uint32_t x = 0; x < w; ++x) {
-      const gfx::Colour c = PatternColour(static_cast<int>(x), static_cast<int>(y));
-      p.values.insert(p.values.end(), {static_cast<std::uint32_t>(gfx::RedOf(c)),
-                                       static_cast<std::uint32_t>(gfx::GreenOf(c)),
-                                       static_cast<std::uint32_t>(gfx::BlueOf(c))});
-    }
-  }
-  return p;
-}
+TiffPicture PatternPage(int w, int h) { return testsupport::RgbTiffPage(PatternPicture(w, h)); }
 
 class TiffLoadTest : public LoadedWorkspaceTest {
  protected:

@@ -1,0 +1,93 @@
+// The window tests' shared steps on the real main window (window_driver.h).
+#include "window_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include "tests/support/bmp_writer.h"
+#include "ui/Un1Kelvara.h"
+#include "ui/picture_view.h"
+
+namespace uitest {
+
+std::string LocalName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString WritePicture(const QString& path, const gfx::Bitmap& picture) {
+  testsupport::WriteFileBytes(LocalName(path), testsupport::EncodeBmp24(picture));
+  return path;
+}
+
+std::unique_ptr<ui::TForm1> ShownWindow(const QString& startFile) {
+  auto form = std::make_unique<ui::TForm1>();
+  if (!startFile.isEmpty()) form->OpenAtStart(LocalName(startFile));
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+  return form;
+}
+
+std::unique_ptr<ui::TForm1> ActiveWindow() {
+  auto form = ShownWindow();
+  if (form == nullptr) return nullptr;
+  // Without a window manager (Xvfb) nothing activates a new window but the program itself.
+  form->activateWindow();
+  if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
+  return form;
+}
+
+void ActivateWindow(QWidget& window) {
+  window.activateWindow();
+  QTRY_COMPARE(QApplication::activeWindow(), &window);
+}
+
+void Click(QWidget* target, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  QWidget* window = target->window();
+  const QPoint point = target->mapTo(window, at);
+  QTest::mousePress(window->windowHandle(), button, modifiers, point);
+  QTest::mouseRelease(window->windowHandle(), button, modifiers, point);
+}
+
+void ClickButton(QAbstractButton* button) { Click(button, button->rect().center()); }
+
+void LoadPicture(ui::TForm1& form, const QString& path, ModalAnswerer& answerer) {
+  answerer.fileAnswers = {path};
+  ClickButton(form.Button1);
+  QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+  ActivateWindow(form);
+}
+
+void LoadPicture(ui::TForm1& form, const QString& path) {
+  ModalAnswerer answerer;
+  LoadPicture(form, path, answerer);
+  QVERIFY(answerer.boxes.empty());
+}
+
+std::optional<QPoint> ShownPixelOf(const ui::PictureView& view, QRgb colour) {
+  const QImage& image = view.ViewImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == colour) return QPoint(x, y);
+  return std::nullopt;
+}
+
+std::string FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void Type(QLineEdit* edit, const QString& text) {
+  // The offscreen platform activates no window on a click, as a desktop would.
+  ActivateWindow(*edit->window());
+  Click(edit, edit->rect().center());
+  QTRY_COMPARE(QApplication::focusWidget(), edit);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, text);
+}
+
+}  // namespace uitest
