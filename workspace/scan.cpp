@@ -55,49 +55,51 @@ int CurveRow(int picHeight, float value) {
 
 void Workspace::Scan1Click() {
   const BusyCursor busy(port_);
-  const char* message = !(TopDefined && BottomDefined) ? kNotMapped
-                        : NoColors                     ? kNoColours
-                        : NeedBackground               ? kNoBackground
-                                                       : nullptr;
+  const char* message = !(state_.TopDefined && state_.BottomDefined) ? kNotMapped
+                        : state_.NoColors                            ? kNoColours
+                        : state_.NeedBackground                      ? kNoBackground
+                                                                     : nullptr;
   if (message != nullptr) {
     port_.ShowMessage(message);
     return;
   }
 
-  CompleteBorder(TopBorder, TopLastX, TopLastY);
-  CompleteBorder(BottomBorder, BottomLastX, BottomLastY);
+  CompleteBorder(state_.TopBorder, state_.TopLastX, state_.TopLastY);
+  CompleteBorder(state_.BottomBorder, state_.BottomLastX, state_.BottomLastY);
   // Redrawn without a report of its own: the one report after the curve tells the view about the
   // dropped tiles and the curve's strips together.
-  displayCanvas_.Draw(0, 0, SrcBitmap);
+  displayCanvas_.Draw(0, 0, state_.SrcBitmap);
   ScanAllColumns();
 
   displayCanvas_.MoveTo(0, 0);
   displayCanvas_.SetPenWidth(kCurvePenWidth);
   displayCanvas_.SetPenColour(gfx::clLime);
-  for (int i = 1; i < SampleCount; ++i)
-    displayCanvas_.LineTo(i * StepX, CurveRow(PicHeight, Values[static_cast<std::size_t>(i)]));
-  ScannedSinceLoad = true;
+  for (int i = 1; i < state_.SampleCount; ++i)
+    displayCanvas_.LineTo(i * state_.StepX,
+                          CurveRow(state_.PicHeight, state_.Values[static_cast<std::size_t>(i)]));
+  state_.ScannedSinceLoad = true;
   // A picture without columns has no samples to lose (and none that Save would write).
-  SamplesUnsaved = SampleCount > 0;
+  state_.SamplesUnsaved = state_.SampleCount > 0;
   port_.SetLabelVisible(StatusLabel::ReadyToSave, true);
   ReportDisplayChanges();
 }
 
 void Workspace::ScanAllColumns() {
-  for (int i = 1; i < SampleCount; ++i)
-    Values[static_cast<std::size_t>(i)] = static_cast<float>(SampleColumn(i * StepX));
+  for (int i = 1; i < state_.SampleCount; ++i)
+    state_.Values[static_cast<std::size_t>(i)] = static_cast<float>(SampleColumn(i * state_.StepX));
 }
 
 long double Workspace::SampleColumn(int x) {
-  Accum.Restart();
-  const int top = TopBorder[static_cast<std::size_t>(x)];
-  const int bottom = BottomBorder[static_cast<std::size_t>(x)];
-  const long double height = PicHeight;
+  state_.Accum.Restart();
+  const int top = state_.TopBorder[static_cast<std::size_t>(x)];
+  const int bottom = state_.BottomBorder[static_cast<std::size_t>(x)];
+  const long double height = state_.PicHeight;
   for (int y = top; y < bottom; ++y) {
-    if (IsLinePixel(x, y, SrcBitmap, LineR, LineG, LineB, Threshold))
-      Accum.Accumulate(static_cast<float>(1.0L - static_cast<long double>(y) / height));
+    if (IsLinePixel(x, y, state_.SrcBitmap, state_.LineR, state_.LineG, state_.LineB,
+                    state_.Threshold))
+      state_.Accum.Accumulate(static_cast<float>(1.0L - static_cast<long double>(y) / height));
   }
-  return Accum.Mean();
+  return state_.Accum.Mean();
 }
 
 }  // namespace workspace

@@ -95,7 +95,7 @@ void WindowPlacesTest::ScanAPage(ui::TForm1& form) {
   testsupport::WriteFileBytes(QFile::encodeName(path).toStdString(),
                               testsupport::EncodeBmp24(page));
   form.OpenPictureFile(QFile::encodeName(path).toStdString());
-  QVERIFY(form.Work().PictureLoaded);
+  QVERIFY(form.Work().State().PictureLoaded);
   workspace::Workspace& work = form.Work();
   form.TrackBar1->setValue(20);  // a pointer square of one pixel
   const QSize view = form.Image1->size();
@@ -111,8 +111,8 @@ void WindowPlacesTest::ScanAPage(ui::TForm1& form) {
   work.Image1MouseDown(workspace::MouseButton::Left, {}, 2, 1);
   work.Image1MouseDown(workspace::MouseButton::Left, {true, false, false}, 2, view.height() - 1);
   work.Scan1Click();
-  QVERIFY(work.ScannedSinceLoad);
-  QVERIFY(work.SamplesUnsaved);
+  QVERIFY(work.State().ScannedSinceLoad);
+  QVERIFY(work.State().SamplesUnsaved);
 }
 
 void WindowPlacesTest::firstStartIsAsDesigned() {
@@ -297,7 +297,7 @@ void WindowPlacesTest::closingWithUnsavedSamplesAsks() {
   QCOMPARE(form->isVisible(), !quit);
   // Only a window that closes stores where it was.
   QCOMPARE(ui::StoredPlacement(ui::StoredWindow::Main).has_value(), quit);
-  if (!quit) QVERIFY(form->Work().SamplesUnsaved);
+  if (!quit) QVERIFY(form->Work().State().SamplesUnsaved);
 }
 
 void WindowPlacesTest::closingAfterTheSamplesWentSomewhereDoesNotAsk_data() {

@@ -113,6 +113,18 @@ class LoadedWorkspaceTest : public ::testing::Test {
     ws.Scan1Click();
     ASSERT_TRUE(port.messages.empty());
   }
+  // The state a line pick of `ink` and a background pick of white leave, with a threshold that
+  // tells `ink` from white.
+  void CalibrateInk(gfx::Colour ink) {
+    ws.EditStateForTests([ink](workspace::WorkspaceState& s) {
+      s.LineR = gfx::RedOf(ink);
+      s.LineG = gfx::GreenOf(ink);
+      s.LineB = gfx::BlueOf(ink);
+      s.Threshold = 1000;
+      s.NoColors = false;
+      s.NeedBackground = false;
+    });
+  }
   // A right release at (X, Y) of the picture view.
   void PlacePointer(int X, int Y) {
     ws.Image1MouseUp(workspace::MouseButton::Right, workspace::ShiftState{}, X, Y);
