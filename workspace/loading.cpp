@@ -70,7 +70,7 @@ void Workspace::OpenPicture(const std::string& path) {
   std::vector<int> bottom(static_cast<std::size_t>(loaded.Width()));
   const gfx::Size view = port_.Image1ClientSize();
 
-  state_.Accum = Sectr();
+  state_.Accum = scan::Sectr();
   gfx::Bitmap previous = std::exchange(state_.SrcBitmap, std::move(loaded));
   // Pages of one diagram usually have one size: the next is decoded into these pixels. Pixels
   // adopted from elsewhere (a PDF page's shared memory) go back to their owner.

@@ -39,7 +39,7 @@ struct WorkspaceState {
   gfx::Point PointerPos{0, 0};
   int ViewWidth = 0;
   int ViewHeight = 0;
-  Sectr Accum;
+  scan::Sectr Accum;
   bool MapMode = false;
   bool PictureLoaded = false;
   int LineR = 0;

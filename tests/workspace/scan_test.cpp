@@ -227,7 +227,7 @@ TEST_F(ScanTest, BandRowsOutsideThePictureReadAsWhite) {
   CalibrateInk(kInk);
   ws.EditStateForTests([](workspace::WorkspaceState& s) { s.LineR = s.LineG = s.LineB = 255; });
   ws.Scan1Click();
-  Sectr expected;
+  scan::Sectr expected;
   for (const int y : {-2, -1, 10, 11})
     expected.Accumulate(static_cast<float>(1.0L - static_cast<long double>(y) / 10));
   EXPECT_EQ(ws.State().Values[1], static_cast<float>(expected.Mean()));
