@@ -95,7 +95,8 @@ class Workspace {
   // SetStateForTests installs a whole state, with its own SrcBitmap, and shows that picture
   // whole on the display copy (no overlays), as a load does. EditStateForTests lets `edit`
   // change any field but SrcBitmap, and leaves the display copy as `edit` left it; it throws
-  // std::logic_error when `edit` gave SrcBitmap other pixels.
+  // std::logic_error when `edit` gave SrcBitmap another size or pixel memory (a write into its
+  // pixels cannot be told, so none may be made).
   void SetStateForTests(WorkspaceState state);
   void EditStateForTests(const std::function<void(WorkspaceState&)>& edit);
 
