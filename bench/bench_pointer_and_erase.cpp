@@ -72,7 +72,7 @@ void BM_PlacePointer(benchmark::State& state) {
     const int Y = moving ? (i * 61) % 750 : 300;
     ++i;
     p.ws.Image1MouseUp(workspace::MouseButton::Right, workspace::ShiftState{}, X, Y);
-    benchmark::DoNotOptimize(p.ws.FramePicture.Data());
+    benchmark::DoNotOptimize(p.ws.State().FramePicture.Data());
   }
 }
 BENCHMARK(BM_PlacePointer)
@@ -86,20 +86,20 @@ void BM_Erase(benchmark::State& state) {
   p.ws.Image1MouseUp(workspace::MouseButton::Right, workspace::ShiftState{}, 400, 300);
   for (auto _ : state) {
     p.ws.Erase1Click();
-    benchmark::DoNotOptimize(p.ws.DisplayCopy.PrivateTileCount());
+    benchmark::DoNotOptimize(p.ws.State().DisplayCopy.PrivateTileCount());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(p.ws.SrcBitmap.PixelCount() * 4));
+                          static_cast<std::int64_t>(p.ws.State().SrcBitmap.PixelCount() * 4));
 }
 BENCHMARK(BM_Erase)->Unit(benchmark::kMillisecond);
 
 // The floor for Erase: copying the picture's pixels into a bitmap of the same size.
 void BM_MemcpyPicture(benchmark::State& state) {
   LoadedPicture& p = Picture(10000);
-  const std::size_t bytes = p.ws.SrcBitmap.PixelCount() * sizeof(gfx::Colour);
-  gfx::Bitmap copy(p.ws.SrcBitmap);
+  const std::size_t bytes = p.ws.State().SrcBitmap.PixelCount() * sizeof(gfx::Colour);
+  gfx::Bitmap copy(p.ws.State().SrcBitmap);
   for (auto _ : state) {
-    std::memcpy(copy.Data(), p.ws.SrcBitmap.Data(), bytes);
+    std::memcpy(copy.Data(), p.ws.State().SrcBitmap.Data(), bytes);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/quiet_window_port.h"
@@ -32,19 +33,20 @@ struct ScanSetup {
   std::unique_ptr<workspace::Workspace> ws = std::make_unique<workspace::Workspace>(port);
 
   explicit ScanSetup(bool everyPixelIsInk) {
-    workspace::Workspace& w = *ws;
-    w.SrcBitmap = gfx::Bitmap(kLarge, kLarge, everyPixelIsInk ? kInk : gfx::clWhite);
+    workspace::WorkspaceState s;
+    s.SrcBitmap = gfx::Bitmap(kLarge, kLarge, everyPixelIsInk ? kInk : gfx::clWhite);
     if (!everyPixelIsInk)  // a falling curve 3 pixels thick
       for (int x = 0; x < kLarge; ++x)
-        for (int t = 0; t < 3; ++t) w.SrcBitmap.SetPixel(x, (x * 7 / 10 + t) % kLarge, kInk);
-    w.PicWidth = w.PicHeight = kLarge;
-    w.StepX = kLarge / 500;
-    w.SampleCount = kLarge / w.StepX;
-    w.TopBorder.assign(kLarge, 0);
-    w.BottomBorder.assign(kLarge, kLarge);
-    w.LineR = w.LineG = w.LineB = 0;
-    w.Threshold = 97537;
-    w.NoColors = w.NeedBackground = false;
+        for (int t = 0; t < 3; ++t) s.SrcBitmap.SetPixel(x, (x * 7 / 10 + t) % kLarge, kInk);
+    s.PicWidth = s.PicHeight = kLarge;
+    s.StepX = kLarge / 500;
+    s.SampleCount = kLarge / s.StepX;
+    s.TopBorder.assign(kLarge, 0);
+    s.BottomBorder.assign(kLarge, kLarge);
+    s.LineR = s.LineG = s.LineB = 0;
+    s.Threshold = 97537;
+    s.NoColors = s.NeedBackground = false;
+    ws->SetStateForTests(std::move(s));
   }
 };
 
@@ -52,10 +54,11 @@ void BM_ScanAllColumns(benchmark::State& state) {
   ScanSetup setup(state.range(0) != 0);
   for (auto _ : state) {
     setup.ws->ScanAllColumns();
-    benchmark::DoNotOptimize(setup.ws->Values.data());
+    benchmark::DoNotOptimize(setup.ws->State().Values.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * std::int64_t{setup.ws->SampleCount - 1} * kLarge);
+  state.SetItemsProcessed(state.iterations() * std::int64_t{setup.ws->State().SampleCount - 1} *
+                          kLarge);
 }
 BENCHMARK(BM_ScanAllColumns)
     ->ArgName("every_pixel_ink")
@@ -66,7 +69,7 @@ BENCHMARK(BM_ScanAllColumns)
 // The limit: the same pixels in the same order, column by column, each read once and summed.
 void BM_BareColumnReads(benchmark::State& state) {
   ScanSetup setup(state.range(0) != 0);
-  const workspace::Workspace& w = *setup.ws;
+  const workspace::WorkspaceState& w = setup.ws->State();
   for (auto _ : state) {
     std::uint32_t sum = 0;
     for (int i = 1; i < w.SampleCount; ++i) {
@@ -92,21 +95,26 @@ void BM_BorderPoint(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   bench::QuietWindowPort port;
   auto ws = std::make_unique<workspace::Workspace>(port);
-  ws->SrcBitmap = gfx::Bitmap(side, side, gfx::clWhite);
-  ws->DisplayCopy = gfx::CopyOnWriteBitmap(ws->SrcBitmap);
-  ws->PicWidth = ws->PicHeight = ws->ViewWidth = ws->ViewHeight = side;
-  ws->TopBorder.assign(static_cast<std::size_t>(side), 0);
-  ws->BottomBorder.assign(static_cast<std::size_t>(side), 0);
-  ws->MapMode = true;
-  ws->DisplayCanvas().SetPenWidth(3);
-  ws->DisplayCanvas().SetPenColour(gfx::clGreen);
+  workspace::WorkspaceState s;
+  s.SrcBitmap = gfx::Bitmap(side, side, gfx::clWhite);
+  s.PicWidth = s.PicHeight = s.ViewWidth = s.ViewHeight = side;
+  s.TopBorder.assign(static_cast<std::size_t>(side), 0);
+  s.BottomBorder.assign(static_cast<std::size_t>(side), 0);
+  s.MapMode = true;
+  s.DisplayTools.penWidth = 3;
+  s.DisplayTools.penColour = gfx::clGreen;
+  ws->SetStateForTests(std::move(s));
+  // Before each point the top border's last point and the pen are put back at (200, 600).
+  const auto fromLastPoint = [](workspace::WorkspaceState& w) {
+    w.TopLastX = 200;
+    w.TopLastY = 600;
+    w.DisplayTools.penPos = {200, 600};
+  };
   for (auto _ : state) {
-    ws->TopLastX = 200;
-    ws->TopLastY = 600;
-    ws->DisplayCanvas().MoveTo(200, 600);
+    ws->EditStateForTests(fromLastPoint);
     ws->Image1MouseDown(workspace::MouseButton::Left, workspace::ShiftState{}, 700, 300);
   }
-  benchmark::DoNotOptimize(ws->TopBorder.data());
+  benchmark::DoNotOptimize(ws->State().TopBorder.data());
 }
 BENCHMARK(BM_BorderPoint)->ArgName("side")->Arg(1000)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 

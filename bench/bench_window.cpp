@@ -218,7 +218,7 @@ void LoadThroughWindow(const std::string& path) {
 
 // Makes sure the window holds the page of `side`, freshly loaded when it held another.
 bool HoldPage(int side, benchmark::State& state) {
-  workspace::Workspace& w = Form().Work();
+  const workspace::WorkspaceState& w = Form().Work().State();
   if (w.PicWidth != side) LoadThroughWindow(Pictures().Page(side));
   if (w.PicWidth != side) {
     state.SkipWithError("the picture did not load");
@@ -247,16 +247,22 @@ gfx::Point PicturePointOf(QPoint viewPoint) {
   return *Form().Work().PicturePoint(viewPoint.x(), viewPoint.y());
 }
 
+// The state the picks of a black line on white paper leave, with the threshold factor 5.
+void PickBlackOnWhite() {
+  Form().Work().EditStateForTests([](workspace::WorkspaceState& s) {
+    s.LineR = s.LineG = s.LineB = 0;
+    s.Threshold = 97537;
+    s.NoColors = false;
+    s.NeedBackground = false;
+  });
+}
+
 // Colours picked (black line on white paper) and a band mapped: over nearly the whole height,
 // so that a scan samples every column over its whole height, or empty, so that it reads no
 // pixel and does only its redraw and its curve.
 void PrepareScan(bool emptyBand = false) {
   ui::TForm1& f = Form();
-  workspace::Workspace& w = f.Work();
-  w.LineR = w.LineG = w.LineB = 0;
-  w.Threshold = 97537;
-  w.NoColors = false;
-  w.NeedBackground = false;
+  PickBlackOnWhite();
   f.Grid1Click();
   ClickView({1, emptyBand ? 200 : 1});
   ClickView({1, emptyBand ? 200 : 433}, Qt::ShiftModifier);
@@ -268,11 +274,8 @@ void PrepareScan(bool emptyBand = false) {
 // the curve runs across the whole width too.
 void MapAndScanWholeWidth() {
   ui::TForm1& f = Form();
-  workspace::Workspace& w = f.Work();
-  w.LineR = w.LineG = w.LineB = 0;
-  w.Threshold = 97537;
-  w.NoColors = false;
-  w.NeedBackground = false;
+  const workspace::WorkspaceState& w = f.Work().State();
+  PickBlackOnWhite();
   f.Grid1Click();
   const int right = w.ViewWidth - 1;
   const int bottom = w.ViewHeight - 1;
@@ -287,7 +290,7 @@ void BM_Load(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   const std::string& path = Pictures().Page(side);
   for (auto _ : state) LoadThroughWindow(path);
-  if (Form().Work().PicWidth != side) state.SkipWithError("the picture did not load");
+  if (Form().Work().State().PicWidth != side) state.SkipWithError("the picture did not load");
   state.counters["picture_MB"] = static_cast<double>(side) * side * 4 / 1e6;
 }
 BENCHMARK(BM_Load)->ArgName("side")->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
@@ -354,16 +357,18 @@ void BM_RedrawAfterScan(benchmark::State& state) {
   if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
   const auto op = state.range(1);
   ui::TForm1& f = Form();
-  workspace::Workspace& w = f.Work();
+  const workspace::WorkspaceState& w = f.Work().State();
   for (auto _ : state) {
     state.PauseTiming();
     MapAndScanWholeWidth();
     state.counters["private_tiles"] = static_cast<double>(w.DisplayCopy.PrivateTileCount());
     state.counters["own_MB"] = static_cast<double>(w.DisplayCopy.OwnBytes()) / 1e6;
     if (op == 2) {
-      std::fill(w.TopBorder.begin(), w.TopBorder.end(), 0);
-      std::fill(w.BottomBorder.begin(), w.BottomBorder.end(), 0);
-      w.TopLastX = w.BottomLastX = w.PicWidth;
+      f.Work().EditStateForTests([](workspace::WorkspaceState& s) {
+        std::fill(s.TopBorder.begin(), s.TopBorder.end(), 0);
+        std::fill(s.BottomBorder.begin(), s.BottomBorder.end(), 0);
+        s.TopLastX = s.BottomLastX = s.PicWidth;
+      });
     }
     state.ResumeTiming();
     if (op == 0) f.Grid1Click();
@@ -382,7 +387,7 @@ BENCHMARK(BM_RedrawAfterScan)
 // bitmap of the same size (memory used before).
 void BM_MemcpyPicture(benchmark::State& state) {
   if (!HoldPage(static_cast<int>(state.range(0)), state)) return;
-  workspace::Workspace& w = Form().Work();
+  const workspace::WorkspaceState& w = Form().Work().State();
   const std::size_t bytes = w.SrcBitmap.PixelCount() * sizeof(gfx::Colour);
   gfx::Bitmap copy(w.SrcBitmap);
   for (auto _ : state) {
@@ -406,7 +411,7 @@ void BM_BorderPoint(benchmark::State& state) {
   const int side = static_cast<int>(state.range(0));
   if (!HoldPage(side, state)) return;
   ui::TForm1& f = Form();
-  workspace::Workspace& w = f.Work();
+  const workspace::WorkspaceState& w = f.Work().State();
   f.Grid1Click();
   Settle();
   const bool sameViewPoints = state.range(1) != 0;
@@ -421,9 +426,11 @@ void BM_BorderPoint(benchmark::State& state) {
       Settle();
       state.ResumeTiming();
     }
-    w.TopLastX = last.x;
-    w.TopLastY = last.y;
-    w.DisplayCanvas().MoveTo(last.x, last.y);
+    f.Work().EditStateForTests([last](workspace::WorkspaceState& s) {
+      s.TopLastX = last.x;
+      s.TopLastY = last.y;
+      s.DisplayTools.penPos = last;
+    });
     ClickView(click);
     Settle();
   }
@@ -479,7 +486,7 @@ void BM_ScanColumnsAlone(benchmark::State& state) {
   Form().Scan1Click();  // completes the borders
   for (auto _ : state) {
     Form().Work().ScanAllColumns();
-    benchmark::DoNotOptimize(Form().Work().Values.data());
+    benchmark::DoNotOptimize(Form().Work().State().Values.data());
   }
 }
 BENCHMARK(BM_ScanColumnsAlone)
@@ -519,7 +526,7 @@ int MeasurePeakMemory(std::string path, bool largest, double target) {
   LoadThroughWindow(path);
   const auto loaded = now();
   const long peakAfterLoad = PeakResidentKilobytes();
-  const workspace::Workspace& w = f.Work();
+  const workspace::WorkspaceState& w = f.Work().State();
   if (!w.PictureLoaded) {
     std::fprintf(stderr, "%s did not load\n", path.c_str());
     return 1;

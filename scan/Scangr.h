@@ -2,7 +2,8 @@
 // found in one column, IsLinePixel decides whether one pixel is close enough to the line colour.
 //
 // Extended precision is the x87 long double (64-bit significand); values are rounded to float
-// exactly where they are stored as float, nowhere else.
+// exactly where they are stored as float, nowhere else. The sampling of a whole column built on
+// them is in column_sample.h, the row a sample value is drawn at in curve_row.h.
 #pragma once
 
 #include <limits>
@@ -12,6 +13,8 @@
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the scan arithmetic needs a 64-bit significand long double");
+
+namespace scan {
 
 class Sectr {
  public:
@@ -46,3 +49,5 @@ inline bool IsLinePixel(int x, int y, const gfx::Bitmap& picture, int lineR, int
   return gfx::SquaredColourDistance(lineR, lineG, lineB, gfx::RedOf(p), gfx::GreenOf(p),
                                     gfx::BlueOf(p)) < limit;
 }
+
+}  // namespace scan

@@ -152,7 +152,7 @@ TForm1::TForm1() : port_(*this) {
   BuildMenu();
   ConnectEntryPoints();
   SetTabOrderAndCursors();
-  AxesWindow1->ShowAxes(workspace_.Axes);
+  AxesWindow1->ShowAxes(workspace_.State().Axes);
 
   resize(kClientSize.width(), kClientSize.height() + menuBar()->sizeHint().height());
   setMinimumSize(size());

@@ -24,40 +24,40 @@ std::optional<int> SourceIndex(int corner, int f, int frameSize, int pictureSize
 }  // namespace
 
 void Workspace::PickAxisPoint(int X, int Y) {
-  const AxisRow row = *Axes.Armed;
-  Axes.Armed.reset();
+  const AxisRow row = *state_.Axes.Armed;
+  state_.Axes.Armed.reset();
   const int side = FrameSize();
-  const std::optional<int> column = SourceIndex(PointerPos.x, X, side, PicWidth);
-  const std::optional<int> pictureRow = SourceIndex(PointerPos.y, Y, side, PicHeight);
-  if (column && pictureRow) Axes[row].Position = gfx::Point{*column, *pictureRow};
-  port_.AxesChanged(Axes);
+  const std::optional<int> column = SourceIndex(state_.PointerPos.x, X, side, state_.PicWidth);
+  const std::optional<int> pictureRow = SourceIndex(state_.PointerPos.y, Y, side, state_.PicHeight);
+  if (column && pictureRow) state_.Axes[row].Position = gfx::Point{*column, *pictureRow};
+  port_.AxesChanged(state_.Axes);
 }
 
 void Workspace::AxesPickClick(AxisRow row) {
-  if (Axes.Armed == row) {
-    Axes.Armed.reset();
+  if (state_.Axes.Armed == row) {
+    state_.Axes.Armed.reset();
   } else {
-    Axes.Armed = row;
+    state_.Axes.Armed = row;
   }
-  port_.AxesChanged(Axes);
+  port_.AxesChanged(state_.Axes);
 }
 
 void Workspace::AxesValueChange(AxisRow row, const std::string& text) {
-  if (Axes[row].Value == text) return;
-  Axes[row].Value = text;
-  port_.AxesChanged(Axes);
+  if (state_.Axes[row].Value == text) return;
+  state_.Axes[row].Value = text;
+  port_.AxesChanged(state_.Axes);
 }
 
 void Workspace::AxesLogClick(Axis axis, bool logarithmic) {
-  if (Axes.LogOf(axis) == logarithmic) return;
-  Axes.LogOf(axis) = logarithmic;
-  port_.AxesChanged(Axes);
+  if (state_.Axes.LogOf(axis) == logarithmic) return;
+  state_.Axes.LogOf(axis) = logarithmic;
+  port_.AxesChanged(state_.Axes);
 }
 
 void Workspace::AxesDisarm() {
-  if (!Axes.Armed) return;
-  Axes.Armed.reset();
-  port_.AxesChanged(Axes);
+  if (!state_.Axes.Armed) return;
+  state_.Axes.Armed.reset();
+  port_.AxesChanged(state_.Axes);
 }
 
 }  // namespace workspace

@@ -47,13 +47,13 @@ void FillBorder(std::vector<int>& border, int lastX, int lastY, int x, int y) {
 }  // namespace
 
 void Workspace::Grid1Click() {
-  if (!PictureLoaded) return;
-  TopLastX = 0;
-  BottomLastX = 0;
+  if (!state_.PictureLoaded) return;
+  state_.TopLastX = 0;
+  state_.BottomLastX = 0;
   RedrawDisplayCopy();
-  MapMode = true;
-  BottomDefined = false;
-  TopDefined = false;
+  state_.MapMode = true;
+  state_.BottomDefined = false;
+  state_.TopDefined = false;
   displayCanvas_.SetPenWidth(kBorderPenWidth);
   displayCanvas_.SetPenColour(gfx::clGreen);
   port_.SetLabelVisible(StatusLabel::TopBorder, false);
@@ -61,17 +61,17 @@ void Workspace::Grid1Click() {
 }
 
 void Workspace::Image1MouseDown(MouseButton button, ShiftState shift, int X, int Y) {
-  if (button != MouseButton::Left || !MapMode) return;
+  if (button != MouseButton::Left || !state_.MapMode) return;
   const std::optional<gfx::Point> picturePoint = PicturePoint(X, Y);
   if (!picturePoint) return;
   const gfx::Point point = *picturePoint;
 
   // Only Shift chooses the border; Ctrl and Alt are ignored.
   const bool bottom = shift.shift;
-  std::vector<int>& border = bottom ? BottomBorder : TopBorder;
-  int& lastX = bottom ? BottomLastX : TopLastX;
-  int& lastY = bottom ? BottomLastY : TopLastY;
-  (bottom ? BottomDefined : TopDefined) = true;
+  std::vector<int>& border = bottom ? state_.BottomBorder : state_.TopBorder;
+  int& lastX = bottom ? state_.BottomLastX : state_.TopLastX;
+  int& lastY = bottom ? state_.BottomLastY : state_.TopLastY;
+  (bottom ? state_.BottomDefined : state_.TopDefined) = true;
   port_.SetLabelVisible(bottom ? StatusLabel::BottomBorder : StatusLabel::TopBorder, true);
 
   if (lastX == 0) {

@@ -14,32 +14,32 @@ namespace workspace {
 
 void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, int Y) {
   if (button == MouseButton::Middle) return;
-  if (button == MouseButton::Left && Axes.Armed) {
+  if (button == MouseButton::Left && state_.Axes.Armed) {
     PickAxisPoint(X, Y);
     return;
   }
-  const gfx::Colour c = FramePicture.Pixel(X, Y);
+  const gfx::Colour c = state_.FramePicture.Pixel(X, Y);
   const int r = gfx::RedOf(c);
   const int g = gfx::GreenOf(c);
   const int b = gfx::BlueOf(c);
 
   if (button == MouseButton::Left) {
-    LineR = r;
-    LineG = g;
-    LineB = b;
-    NeedBackground = true;
-    NoColors = false;
+    state_.LineR = r;
+    state_.LineG = g;
+    state_.LineB = b;
+    state_.NeedBackground = true;
+    state_.NoColors = false;
     port_.SetSwatchColour(Swatch::LineColour, c);
     return;
   }
 
   const int k = port_.UpDown2Position();
-  const int d2 = gfx::SquaredColourDistance(LineR, LineG, LineB, r, g, b);
+  const int d2 = gfx::SquaredColourDistance(state_.LineR, state_.LineG, state_.LineB, r, g, b);
   // The factor is meant to be 1 to 9, but the product is taken in 64 bits so that no position
   // the control could report overflows.
   const int t = SaturateToInt(static_cast<std::int64_t>(k) * d2 / 10);
-  if (t < Threshold || NeedBackground) Threshold = t;
-  NeedBackground = false;
+  if (t < state_.Threshold || state_.NeedBackground) state_.Threshold = t;
+  state_.NeedBackground = false;
   port_.SetSwatchColour(Swatch::Background, c);
 }
 

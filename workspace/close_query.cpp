@@ -9,6 +9,8 @@ constexpr const char* kUnsavedSamples = "The scanned samples are not saved. Quit
 
 }  // namespace
 
-bool Workspace::FormCloseQuery() { return !SamplesUnsaved || port_.ConfirmQuit(kUnsavedSamples); }
+bool Workspace::FormCloseQuery() {
+  return !state_.SamplesUnsaved || port_.ConfirmQuit(kUnsavedSamples);
+}
 
 }  // namespace workspace

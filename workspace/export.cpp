@@ -19,21 +19,22 @@ constexpr const char* kScanFirst = "Scan the curve first";
 }  // namespace
 
 std::optional<std::string> Workspace::SamplesAsTable(const TableFormat& format) {
-  if (!ScannedSinceLoad) {
+  if (!state_.ScannedSinceLoad) {
     port_.ShowMessage(kScanFirst);
     return std::nullopt;
   }
   std::optional<AxesMap> map;
-  if (Axes.Begun()) {
-    AxesCheck check = CheckAxes(Axes);
+  if (state_.Axes.Begun()) {
+    AxesCheck check = CheckAxes(state_.Axes);
     if (!check.map) {
       port_.ShowMessage(check.failure);
       return std::nullopt;
     }
     map = *check.map;
   }
-  const std::span<const float> values(Values.data(), static_cast<std::size_t>(SampleCount));
-  return SampleTable(StepX, PicHeight, values, map ? &*map : nullptr, format);
+  const std::span<const float> values(state_.Values.data(),
+                                      static_cast<std::size_t>(state_.SampleCount));
+  return SampleTable(state_.StepX, state_.PicHeight, values, map ? &*map : nullptr, format);
 }
 
 void Workspace::ExportCsv1Click() {
@@ -42,7 +43,7 @@ void Workspace::ExportCsv1Click() {
   const std::optional<std::string> path = port_.RunExportDialog();
   if (!path) return;
   WriteTextFile(*path, *table);
-  SamplesUnsaved = false;
+  state_.SamplesUnsaved = false;
 }
 
 void Workspace::Copy1Click() {
@@ -50,7 +51,7 @@ void Workspace::Copy1Click() {
   const std::optional<std::string> table = SamplesAsTable({'\t', separator});
   if (!table) return;
   port_.SetClipboardText(*table);
-  SamplesUnsaved = false;
+  state_.SamplesUnsaved = false;
 }
 
 }  // namespace workspace

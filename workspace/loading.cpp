@@ -64,46 +64,46 @@ void Workspace::OpenPicture(const std::string& path) {
   if (!picture) return;
   gfx::Bitmap loaded = std::move(*picture);
   // The display copy shares the new picture's pixels; only its tile table is made here.
-  DisplayPicture display(SrcBitmap, loaded.Dimensions());
+  DisplayPicture display(state_.SrcBitmap, loaded.Dimensions());
   // One entry per column; the border commands fill them.
   std::vector<int> top(static_cast<std::size_t>(loaded.Width()));
   std::vector<int> bottom(static_cast<std::size_t>(loaded.Width()));
   const gfx::Size view = port_.Image1ClientSize();
 
-  Accum = Sectr();
-  gfx::Bitmap previous = std::exchange(SrcBitmap, std::move(loaded));
+  state_.Accum = scan::Sectr();
+  gfx::Bitmap previous = std::exchange(state_.SrcBitmap, std::move(loaded));
   // Pages of one diagram usually have one size: the next is decoded into these pixels. Pixels
   // adopted from elsewhere (a PDF page's shared memory) go back to their owner.
   if (previous.OwnsPixels()) sparePixels_ = std::move(previous);
   // The canvases start afresh on the new pictures: new tools, no changes left to report.
-  SrcTools = gfx::CanvasTools{};
+  state_.SrcTools = gfx::CanvasTools{};
   srcCanvas_.TakeChanges();
-  PicWidth = SrcBitmap.Width();
-  PicHeight = SrcBitmap.Height();
-  ViewWidth = view.width;
-  ViewHeight = view.height;
-  StepX = std::max(1, PicWidth / kSampleGridColumns);
-  SampleCount = PicWidth / StepX;
+  state_.PicWidth = state_.SrcBitmap.Width();
+  state_.PicHeight = state_.SrcBitmap.Height();
+  state_.ViewWidth = view.width;
+  state_.ViewHeight = view.height;
+  state_.StepX = std::max(1, state_.PicWidth / kSampleGridColumns);
+  state_.SampleCount = state_.PicWidth / state_.StepX;
   CopyPointerFrame();
-  DisplayCopy = std::move(display);
-  DisplayTools = gfx::CanvasTools{};
+  state_.DisplayCopy = std::move(display);
+  state_.DisplayTools = gfx::CanvasTools{};
   displayCanvas_.TakeChanges();
-  TopBorder = std::move(top);
-  BottomBorder = std::move(bottom);
-  TopLastX = 0;
-  BottomLastX = 0;
-  PictureLoaded = true;
-  MapMode = false;
+  state_.TopBorder = std::move(top);
+  state_.BottomBorder = std::move(bottom);
+  state_.TopLastX = 0;
+  state_.BottomLastX = 0;
+  state_.PictureLoaded = true;
+  state_.MapMode = false;
   // The next page of a diagram usually has the same axes: the values and log flags stay, the
   // positions belong to the old picture.
-  for (AxisPoint& point : Axes.Points) point.Position.reset();
-  Axes.Armed.reset();
-  ScannedSinceLoad = false;
-  SamplesUnsaved = false;
+  for (AxisPoint& point : state_.Axes.Points) point.Position.reset();
+  state_.Axes.Armed.reset();
+  state_.ScannedSinceLoad = false;
+  state_.SamplesUnsaved = false;
 
-  port_.PictureViewReplaced(DisplayCopy);
-  port_.PointerFrameChanged(FramePicture);
-  port_.AxesChanged(Axes);
+  port_.PictureViewReplaced(state_.DisplayCopy);
+  port_.PointerFrameChanged(state_.FramePicture);
+  port_.AxesChanged(state_.Axes);
   port_.PictureFileOpened(path);
 }
 

@@ -23,13 +23,13 @@ int MulDivTruncate(int a, int b, int c) {
 int SaturatingAdd(int a, int b) { return SaturateToInt(static_cast<std::int64_t>(a) + b); }
 
 std::optional<gfx::Point> Workspace::PicturePoint(int X, int Y) const {
-  if (ViewWidth == 0 || ViewHeight == 0) return std::nullopt;
-  return gfx::Point{MulDivTruncate(X, PicWidth, ViewWidth),
-                    MulDivTruncate(Y, PicHeight, ViewHeight)};
+  if (state_.ViewWidth == 0 || state_.ViewHeight == 0) return std::nullopt;
+  return gfx::Point{MulDivTruncate(X, state_.PicWidth, state_.ViewWidth),
+                    MulDivTruncate(Y, state_.PicHeight, state_.ViewHeight)};
 }
 
 int Workspace::FrameSize() {
-  return MulDivTruncate(port_.TrackBar1Position(), PicHeight, kTrackBarRange);
+  return MulDivTruncate(port_.TrackBar1Position(), state_.PicHeight, kTrackBarRange);
 }
 
 }  // namespace workspace

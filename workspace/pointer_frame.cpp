@@ -19,8 +19,8 @@ gfx::Rect PointerSquare(gfx::Point corner, int side) {
 
 void Workspace::CopyPointerFrame() {
   // Source pixels off the picture come out white; an empty square leaves the frame as it was.
-  frameCanvas_.StretchDraw(FramePicture.Bounds(), SrcBitmap,
-                           PointerSquare(PointerPos, FrameSize()));
+  frameCanvas_.StretchDraw(state_.FramePicture.Bounds(), state_.SrcBitmap,
+                           PointerSquare(state_.PointerPos, FrameSize()));
   // The port is told that the whole frame changed, so the canvas's own record is not needed.
   frameCanvas_.TakeChanges();
 }
@@ -31,14 +31,14 @@ void Workspace::Image1MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
   if (button != MouseButton::Right) return;
   const std::optional<gfx::Point> point = PicturePoint(X, Y);
   if (!point) return;
-  PointerPos = *point;
+  state_.PointerPos = *point;
   CopyPointerFrame();
-  port_.PointerFrameChanged(FramePicture);
+  port_.PointerFrameChanged(state_.FramePicture);
 }
 
 void Workspace::Erase1Click() {
-  const gfx::Rect square = PointerSquare(PointerPos, FrameSize());
-  srcCanvas_.SetBrushColour(srcCanvas_.Pixel(PointerPos.x, PointerPos.y));
+  const gfx::Rect square = PointerSquare(state_.PointerPos, FrameSize());
+  srcCanvas_.SetBrushColour(srcCanvas_.Pixel(state_.PointerPos.x, state_.PointerPos.y));
   srcCanvas_.Rectangle(square.left, square.top, square.right, square.bottom);
   // SrcBitmap is never shown itself: its changes reach the view through the display copy, which
   // shows them wherever it shares SrcBitmap's pixels.

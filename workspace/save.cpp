@@ -8,14 +8,14 @@
 namespace workspace {
 
 void Workspace::Save1Click() {
-  if (SampleCount == 0) return;
+  if (state_.SampleCount == 0) return;
   const int page = port_.UpDown1Position();
   const std::optional<std::string> path = port_.RunSaveDialog("Page" + std::to_string(page));
   if (!path) return;
   // A failure leaves as an exception before the page number moves, so the same page can be
   // saved again.
-  WritePageFile(*path, page, SampleCount, Values);
-  SamplesUnsaved = false;
+  WritePageFile(*path, page, state_.SampleCount, state_.Values);
+  state_.SamplesUnsaved = false;
   port_.SetUpDown1Position(SaturatingAdd(page, 1));
 }
 

@@ -1,5 +1,5 @@
-// The digitizing workspace: its whole state (WorkspaceState) and one method per command, named
-// after the window event that triggers it.
+// The digitizing workspace: its whole state (WorkspaceState, held privately) and one method per
+// command, named after the window event that triggers it.
 //
 // The workspace knows nothing of the window toolkit; it reads controls, runs dialogs and hands
 // the views their changed pictures only through the WindowPort it is given, which must outlive
@@ -7,6 +7,7 @@
 // message is the text the user sees.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,7 +30,7 @@ struct ShiftState {
   bool alt = false;
 };
 
-class Workspace : public WorkspaceState {
+class Workspace {
  public:
   explicit Workspace(WindowPort& port);
   Workspace(const Workspace&) = delete;
@@ -87,12 +88,21 @@ class Workspace : public WorkspaceState {
   // no view size is recorded (before the first load, or when the view had no size at the load).
   std::optional<gfx::Point> PicturePoint(int X, int Y) const;
 
-  // The whole state, to copy or compare.
-  const WorkspaceState& State() const { return *this; }
+  // The whole state, to read, copy or compare. Only the commands change it.
+  const WorkspaceState& State() const { return state_; }
+
+  // Fixtures of tests and benchmarks, built in code instead of by commands; never for the window.
+  // SetStateForTests installs a whole state, with its own SrcBitmap, and shows that picture
+  // whole on the display copy (no overlays), as a load does. EditStateForTests lets `edit`
+  // change any field but SrcBitmap, and leaves the display copy as `edit` left it; it throws
+  // std::logic_error when `edit` gave SrcBitmap another size or pixel memory (a write into its
+  // pixels cannot be told, so none may be made).
+  void SetStateForTests(WorkspaceState state);
+  void EditStateForTests(const std::function<void(WorkspaceState&)>& edit);
 
   // The canvases the commands draw with, on the pictures and with the tools of the state.
-  gfx::Canvas& SrcCanvas() { return srcCanvas_; }
-  gfx::DisplayCanvas& DisplayCanvas() { return displayCanvas_; }
+  const gfx::Canvas& SrcCanvas() const { return srcCanvas_; }
+  const gfx::DisplayCanvas& DisplayCanvas() const { return displayCanvas_; }
 
  private:
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
@@ -109,14 +119,17 @@ class Workspace : public WorkspaceState {
   void PickAxisPoint(int X, int Y);
 
   WindowPort& port_;
+  // Changed by the commands alone (and the fixture setters), so that every change of SrcBitmap
+  // is followed by a redraw of the whole display copy, which shares SrcBitmap's pixels.
+  WorkspaceState state_;
   // What loads check against: a setting of the window's surroundings, not workspace state.
   loader::LoadLimits loadLimits_;
   // The pixels of the picture before SrcBitmap, kept for the next load: one of the same size is
   // decoded into them, any other load releases them. At most one picture's worth.
   gfx::Bitmap sparePixels_;
-  gfx::Canvas srcCanvas_{SrcBitmap, SrcTools};
-  gfx::DisplayCanvas displayCanvas_{DisplayCopy, DisplayTools};
-  gfx::Canvas frameCanvas_{FramePicture, FrameTools};
+  gfx::Canvas srcCanvas_{state_.SrcBitmap, state_.SrcTools};
+  gfx::DisplayCanvas displayCanvas_{state_.DisplayCopy, state_.DisplayTools};
+  gfx::Canvas frameCanvas_{state_.FramePicture, state_.FrameTools};
 };
 
 }  // namespace workspace

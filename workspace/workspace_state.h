@@ -1,12 +1,12 @@
 // Everything the workspace holds, as one value: the fields under the names the rest of the
 // program and its tests use, its three pictures, and what each canvas draws with.
 //
-// The workspace is this state plus its commands. Tests copy the state before a command and
-// compare it whole afterwards, the pictures by their pixels, so that "this changed nothing"
-// covers every field. SrcBitmap is the picture as loaded (changed only by Erase, scanned, never
-// shown), DisplayCopy what the picture view shows (with the border lines and the curve drawn on
-// it) and FramePicture the 128 x 128 picture of the pointer frame. All coordinates are picture
-// coordinates.
+// The workspace holds this state and changes it by its commands alone. Tests copy the state
+// before a command and compare it whole afterwards, the pictures by their pixels, so that "this
+// changed nothing" covers every field. SrcBitmap is the picture as loaded (changed only by Erase,
+// scanned, never shown), DisplayCopy what the picture view shows (with the border lines and the
+// curve drawn on it) and FramePicture the 128 x 128 picture of the pointer frame. All coordinates
+// are picture coordinates.
 #pragma once
 
 #include <array>
@@ -39,7 +39,7 @@ struct WorkspaceState {
   gfx::Point PointerPos{0, 0};
   int ViewWidth = 0;
   int ViewHeight = 0;
-  Sectr Accum;
+  scan::Sectr Accum;
   bool MapMode = false;
   bool PictureLoaded = false;
   int LineR = 0;

@@ -102,7 +102,7 @@ CaseResult RunCase(const AccuracyCase& c, const testsupport::TemporaryFolder& sc
   const std::vector<gfx::Colour>& others = prepared.others;
   const int pointerColumn = prepared.pointerColumn;
 
-  const workspace::Workspace& ws = driven->Ws();
+  const workspace::WorkspaceState& ws = driven->State();
   const auto measure = [&] {
     return Measure(ws.Values, ws.SampleCount, ws.StepX, ws.PicHeight, centreRow);
   };
@@ -150,7 +150,7 @@ CalibratedResult RunCalibratedCase(const CalibratedCase& c,
   PreparedPage prepared = Prepare(c.page, scratch);
   DrivenWorkspace& driven = *prepared.driven;
   driven.Scan();
-  const workspace::Workspace& ws = driven.Ws();
+  const workspace::WorkspaceState& ws = driven.State();
   result.pixels = Measure(ws.Values, ws.SampleCount, ws.StepX, ws.PicHeight, prepared.centreRow);
 
   // The user picks the pixel nearest to each tick.

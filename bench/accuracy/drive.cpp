@@ -98,7 +98,7 @@ DrivenWorkspace::DrivenWorkspace(const std::string& path, gfx::Size pictureSize)
   port_.image1Client = pictureSize;
   port_.openAnswers.push_back(path);
   ws_.N2Click();
-  if (ws_.PicWidth != pictureSize.width || ws_.PicHeight != pictureSize.height)
+  if (ws_.State().PicWidth != pictureSize.width || ws_.State().PicHeight != pictureSize.height)
     throw std::runtime_error("the page did not load: " + path);
 }
 
@@ -112,7 +112,7 @@ void DrivenWorkspace::PickColours(int factor, gfx::Colour ink,
                                   std::span<const gfx::Colour> others) {
   // The middle column first, then columns farther out, as a user would try another spot.
   for (const int x : {64, 56, 72, 48, 80, 32, 96, 16, 112}) {
-    const std::optional<FramePicks> picks = PicksInColumn(ws_.FramePicture, x, ink, others);
+    const std::optional<FramePicks> picks = PicksInColumn(ws_.State().FramePicture, x, ink, others);
     if (!picks) continue;
     port_.upDown2 = factor;
     ws_.Image2MouseUp(workspace::MouseButton::Left, {}, picks->line.x, picks->line.y);
@@ -135,7 +135,7 @@ void DrivenWorkspace::PickAxisPoint(workspace::AxisRow row, gfx::Point pixel,
                                     const std::string& value) {
   PlacePointer(pixel);
   const int side = ws_.FrameSize();
-  const gfx::Point corner = ws_.PointerPos;
+  const gfx::Point corner = ws_.State().PointerPos;
   // The frame pixel along one axis whose picture pixel lies nearest to `target`.
   const auto framePixel = [side](int cornerIndex, int target) {
     int best = 0;

@@ -63,7 +63,8 @@ class DrivenWorkspace {
   // message when the scan refuses to run.
   double Scan();
 
-  const workspace::Workspace& Ws() const { return ws_; }
+  // The workspace's whole state after the steps so far, to read.
+  const workspace::WorkspaceState& State() const { return ws_.State(); }
 
  private:
   testsupport::FakeWindowPort port_;

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(SectrTest, MeanIsZeroWithNothingAccumulated) {
-  Sectr accum;
+  scan::Sectr accum;
   EXPECT_EQ(accum.Mean(), 0.0L);
   accum.Accumulate(4.0f);
   accum.Restart();
@@ -22,14 +22,14 @@ TEST(SectrTest, MeanIsZeroWithNothingAccumulated) {
 }
 
 TEST(SectrTest, QuarterAndThreeQuartersGiveExactlyOneHalf) {
-  Sectr accum;
+  scan::Sectr accum;
   accum.Accumulate(0.25f);
   accum.Accumulate(0.75f);
   EXPECT_EQ(accum.Mean(), 0.5L);
 }
 
 TEST(SectrTest, SumIsRoundedToFloatAfterEveryAddition) {
-  Sectr accum;
+  scan::Sectr accum;
   accum.Accumulate(0.9f);  // 0.89999997615814208984375
   accum.Accumulate(0.7f);  // 0.699999988079071044921875
   // The exact sum lies halfway between two floats and rounds to the even one,
@@ -40,7 +40,7 @@ TEST(SectrTest, SumIsRoundedToFloatAfterEveryAddition) {
 }
 
 TEST(SectrTest, MeanIsNotRoundedToFloat) {
-  Sectr accum;
+  scan::Sectr accum;
   for (int i = 0; i < 3; ++i) accum.Accumulate(1.0f);
   accum.Accumulate(2.0f);
   accum.Accumulate(2.0f);
@@ -66,7 +66,7 @@ TEST_P(IsLinePixelTest, SquaredDistanceBelowLimit) {
   gfx::Bitmap picture(2, 1, gfx::clWhite);
   picture.SetPixel(0, 0, gfx::MakeColour(13, 24, 35));
   const PixelCase& c = GetParam();
-  EXPECT_EQ(IsLinePixel(c.x, c.y, picture, c.lineR, c.lineG, c.lineB, c.limit), c.line);
+  EXPECT_EQ(scan::IsLinePixel(c.x, c.y, picture, c.lineR, c.lineG, c.lineB, c.limit), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

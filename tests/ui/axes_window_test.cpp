@@ -185,7 +185,7 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
   PickRow(kRows[0]);
   // Frame pixel (64, 64) of the 10-pixel square stands for its pixel (5, 5).
   const gfx::Point x1{30 * 600 / 447 + 5, 400 * 400 / 434 + 5};
-  QCOMPARE(Work().Axes[AxisRow::X1].Position, std::optional<gfx::Point>(x1));
+  QCOMPARE(Work().State().Axes[AxisRow::X1].Position, std::optional<gfx::Point>(x1));
   QCOMPARE(Axes().PositionLabels[0]->text(), QStringLiteral("%1, %2").arg(x1.x).arg(x1.y));
   QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 has no value"));
   Type(Axes().ValueEdits[0], QStringLiteral("zero"));
@@ -196,11 +196,11 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
          QString::fromLatin1(clicks.value));
   }
   Click(Axes().LogYBox, {6, Axes().LogYBox->height() / 2});  // on the box itself
-  QVERIFY(Work().Axes.LogY && !Work().Axes.LogX);
+  QVERIFY(Work().State().Axes.LogY && !Work().State().Axes.LogX);
   QCOMPARE(Axes().FailureLabel->text(), QString());
-  QCOMPARE(Work().Axes[AxisRow::X2].Value, std::string("6,5"));
+  QCOMPARE(Work().State().Axes[AxisRow::X2].Value, std::string("6,5"));
   // A pick changes no colour: the line colour is still the one at start.
-  QVERIFY(Work().NoColors);
+  QVERIFY(Work().State().NoColors);
 
   ActivateWindow(Form());
   PickColoursMapAndScan();
@@ -238,7 +238,7 @@ void AxesWindowTest::calibratedExportAndCopyEqualTheHeadlessWorkspace() {
     ws.AxesValueChange(clicks.row, clicks.value);
   }
   ws.AxesLogClick(workspace::Axis::Y, true);
-  QVERIFY(ws.Axes == Work().Axes);
+  QVERIFY(ws.State().Axes == Work().State().Axes);
   ws.Image1MouseUp(MouseButton::Right, {}, 224, 66);
   const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
   const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
@@ -332,7 +332,7 @@ void AxesWindowTest::exportAndCopySayWhatIsMissing() {
   // Blanks alone are no value: nothing of a calibration is begun, and Copy gives the table in
   // picture coordinates.
   Type(Axes().ValueEdits[3], QStringLiteral("   "));
-  QCOMPARE(Work().Axes[AxisRow::Y2].Value, std::string("   "));
+  QCOMPARE(Work().State().Axes[AxisRow::Y2].Value, std::string("   "));
   QCOMPARE(Axes().FailureLabel->text(), QStringLiteral("Axes: x1 has no position"));
   ActivateWindow(Form());
   answerer.boxes.clear();
@@ -343,7 +343,7 @@ void AxesWindowTest::exportAndCopySayWhatIsMissing() {
 
 void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
   LoadPicture(Form(), WritePicture(dir_.filePath("wave.bmp"), WavePage()));
-  const gfx::Bitmap before = Work().SrcBitmap;
+  const gfx::Bitmap before = Work().State().SrcBitmap;
   OpenAxesWindow();
   QLineEdit* value = Axes().ValueEdits[1];
   Type(value, QStringLiteral("12,5"));
@@ -354,8 +354,8 @@ void AxesWindowTest::keysInTheAxesWindowAreItsFields() {
   QTest::keyClick(value, Qt::Key_Home);
   QTest::keyClick(value, Qt::Key_Delete);
   QCOMPARE(value->text(), QStringLiteral("2,5"));
-  QCOMPARE(Work().Axes[AxisRow::X2].Value, std::string("2,5"));
-  QVERIFY(std::memcmp(Work().SrcBitmap.Data(), before.Data(),
+  QCOMPARE(Work().State().Axes[AxisRow::X2].Value, std::string("2,5"));
+  QVERIFY(std::memcmp(Work().State().SrcBitmap.Data(), before.Data(),
                       before.PixelCount() * sizeof(gfx::Colour)) == 0);
   QTest::keyClick(value, Qt::Key_F1);
   QTest::keyClick(value, Qt::Key_E, Qt::ControlModifier);
@@ -400,25 +400,25 @@ void AxesWindowTest::escCloseAndLoadDisarm() {
   const auto arm = [&] {
     Click(pick, pick->rect().center());
     QVERIFY(pick->isChecked());
-    QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
+    QCOMPARE(Work().State().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
   };
   arm();
   ActivateWindow(Axes());
   QTest::keyClick(&Axes(), Qt::Key_Escape);
-  QVERIFY(!pick->isChecked() && !Work().Axes.Armed);
+  QVERIFY(!pick->isChecked() && !Work().State().Axes.Armed);
   QVERIFY(Axes().isVisible());
 
   arm();
   ActivateWindow(Form());
   f.TrackBar1->setFocus();
   QTest::keyClick(f.TrackBar1, Qt::Key_Escape);
-  QVERIFY(!pick->isChecked() && !Work().Axes.Armed);
+  QVERIFY(!pick->isChecked() && !Work().State().Axes.Armed);
 
   arm();
   Click(Axes().PickButtons[3], Axes().PickButtons[3]->rect().center());
   QVERIFY(!pick->isChecked() && Axes().PickButtons[3]->isChecked());
   Axes().close();
-  QVERIFY(!Work().Axes.Armed && !Axes().PickButtons[3]->isChecked());
+  QVERIFY(!Work().State().Axes.Armed && !Axes().PickButtons[3]->isChecked());
 
   // A load clears the positions, keeps the values, and disarms.
   OpenAxesWindow();
@@ -427,8 +427,8 @@ void AxesWindowTest::escCloseAndLoadDisarm() {
   arm();
   ActivateWindow(Form());
   LoadPicture(Form(), picture);
-  QVERIFY(!Work().Axes.Armed && !pick->isChecked());
-  QVERIFY(!Work().Axes[AxisRow::X2].Position);
+  QVERIFY(!Work().State().Axes.Armed && !pick->isChecked());
+  QVERIFY(!Work().State().Axes[AxisRow::X2].Position);
   QCOMPARE(Axes().PositionLabels[1]->text(), QStringLiteral("not picked"));
   QCOMPARE(Axes().ValueEdits[1]->text(), QStringLiteral("7"));
   QVERIFY(f.Image1->Marks().empty());
@@ -462,7 +462,7 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
   OpenAxesWindow();
   QPushButton* pick = Axes().PickButtons[2];
   Click(pick, pick->rect().center());
-  QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
+  QCOMPARE(Work().State().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
 
   {
     ModalAnswerer answerer;  // cancels the file dialogs, closes the boxes
@@ -483,16 +483,16 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {
     }
   }
   if (!ends) {
-    QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
+    QCOMPARE(Work().State().Axes.Armed, std::optional<AxisRow>(AxisRow::Y1));
     QVERIFY(pick->isChecked());
     return;
   }
-  QVERIFY(!Work().Axes.Armed);
+  QVERIFY(!Work().State().Axes.Armed);
   QVERIFY(!pick->isChecked());
   // The next left click in the pointer frame takes no point.
   ActivateWindow(Form());
   Click(f.Image2, {64, 64});
-  QVERIFY(!Work().Axes[AxisRow::Y1].Position);
+  QVERIFY(!Work().State().Axes[AxisRow::Y1].Position);
   QCOMPARE(Axes().PositionLabels[2]->text(), QStringLiteral("not picked"));
 }
 
@@ -510,9 +510,9 @@ void AxesWindowTest::aPressMovedOffTheButtonBeforeItsReleaseIsNoClick() {
   QTest::mousePress(window, Qt::LeftButton, {}, on);
   QTest::mouseMove(window, beside);
   QTest::mouseRelease(window, Qt::LeftButton, {}, beside);
-  QCOMPARE(Work().Axes.Armed, std::optional<AxisRow>(AxisRow::X1));
+  QCOMPARE(Work().State().Axes.Armed, std::optional<AxisRow>(AxisRow::X1));
   QVERIFY(pick->isChecked());
-  QVERIFY(!Work().MapMode);  // no New Map
+  QVERIFY(!Work().State().MapMode);  // no New Map
 }
 
 void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
@@ -521,11 +521,11 @@ void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
   OpenAxesWindow();
   for (const RowClicks& clicks : kRows) PickRow(clicks);
   QCOMPARE(f.Image1->Marks().size(), std::size_t{4});
-  QCOMPARE(f.Image1->Marks()[1].pixel, *Work().Axes[AxisRow::X2].Position);
+  QCOMPARE(f.Image1->Marks()[1].pixel, *Work().State().Axes[AxisRow::X2].Position);
   QCOMPARE(f.Image1->Marks()[1].name, QStringLiteral("x2"));
   const auto crossShown = [&] {
     const QImage shown = f.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const gfx::Point p = *Work().Axes[AxisRow::X2].Position;
+    const gfx::Point p = *Work().State().Axes[AxisRow::X2].Position;
     const QPoint centre(static_cast<int>((p.x + 0.5) * 447 / 600),
                         static_cast<int>((p.y + 0.5) * 434 / 400));
     int red = 0;  // a cross of two 11-pixel strokes
@@ -535,14 +535,14 @@ void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
     return red >= 16;
   };
   QVERIFY(crossShown());
-  QVERIFY(!HasColour(Work().DisplayCopy, 0x0000FFu));
+  QVERIFY(!HasColour(Work().State().DisplayCopy, 0x0000FFu));
 
   // New Map and Erase redraw the display copy; the crosses stay.
   ActivateWindow(Form());
   Click(f.Button2, f.Button2->rect().center());
   f.Erase1->trigger();
   QVERIFY(crossShown());
-  QVERIFY(!HasColour(Work().DisplayCopy, 0x0000FFu));
+  QVERIFY(!HasColour(Work().State().DisplayCopy, 0x0000FFu));
 }
 
 QTEST_MAIN(AxesWindowTest)

@@ -160,15 +160,15 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   QCOMPARE(f.Image1->size(), QSize(447, 434));
 
   LoadPicture(Form(), picture);
-  QCOMPARE(Work().PicWidth, kWaveWidth);
-  QCOMPARE(Work().PicHeight, kWaveHeight);
+  QCOMPARE(Work().State().PicWidth, kWaveWidth);
+  QCOMPARE(Work().State().PicHeight, kWaveHeight);
 
   // The pointer square (10 x 10 at the track bar's 5) a few rows above the wave's crest at
   // column 300: view (224, Y) maps to picture column 300.
   const int crest = WaveRow(300) - 4;
   const QPoint pointer(224, (crest * 434 + 399) / 400);
   Click(f.Image1, pointer, Qt::RightButton);
-  QCOMPARE(Work().PointerPos, (gfx::Point{300, crest}));
+  QCOMPARE(Work().State().PointerPos, (gfx::Point{300, crest}));
 
   TypeThresholdFactor("3");
   QCOMPARE(f.Edit3->text(), QStringLiteral("3"));
@@ -179,14 +179,14 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   QVERIFY(line && paper);
   Click(f.Image2, *line, Qt::LeftButton);
   Click(f.Image2, *paper, Qt::RightButton);
-  QCOMPARE(Work().Threshold, 3 * 195075 / 10);
-  QVERIFY(!Work().NoColors && !Work().NeedBackground);
+  QCOMPARE(Work().State().Threshold, 3 * 195075 / 10);
+  QVERIFY(!Work().State().NoColors && !Work().State().NeedBackground);
 
   ClickButton(f.Button2);
-  QVERIFY(Work().MapMode);
+  QVERIFY(Work().State().MapMode);
   for (const ViewPoint& p : kBorderPoints)
     Click(f.Image1, {p.X, p.Y}, Qt::LeftButton, p.shift ? Qt::ShiftModifier : Qt::NoModifier);
-  QVERIFY(Work().TopDefined && Work().BottomDefined);
+  QVERIFY(Work().State().TopDefined && Work().State().BottomDefined);
   QVERIFY(f.Label6->isVisible() && f.Label7->isVisible());
 
   {
@@ -200,7 +200,7 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   const long double expected = ((1.0L - (top - 1) / 400.0L) + (1.0L - top / 400.0L) +
                                 (1.0L - (top + 1) / 400.0L) + (1.0L - (top + 2) / 400.0L)) /
                                4;
-  QVERIFY(std::fabs(Work().Values[300] - static_cast<float>(expected)) < 1e-5f);
+  QVERIFY(std::fabs(Work().State().Values[300] - static_cast<float>(expected)) < 1e-5f);
   QVERIFY(ShownPixelOf(*f.Image1, qRgb(0, 255, 0)).has_value());  // the lime curve is shown
 
   const QString saved = dir_.filePath("window.ddp");
@@ -272,7 +272,7 @@ void EndToEndTest::damagedPictureKeepsThePreviousOne() {
 
   // The workspace goes on from where it was: the next point continues the top border.
   Click(f.Image1, {446, 50});
-  QCOMPARE(Work().TopLastX, Work().PicturePoint(446, 50)->x);
+  QCOMPARE(Work().State().TopLastX, Work().PicturePoint(446, 50)->x);
 }
 
 void EndToEndTest::loadOfAPipeOrDeviceNeverWaits_data() {
@@ -420,13 +420,13 @@ void EndToEndTest::clicksInTheViewAddedByEnlargingTheWindow() {
   f.resize(f.size() + QSize(200, 150));
   QTRY_COMPARE(f.Image1->size(), QSize(647, 584));
   QCOMPARE(f.Image1->ViewImage().size(), QSize(647, 584));
-  QCOMPARE(Work().ViewWidth, 447);
+  QCOMPARE(Work().State().ViewWidth, 447);
   f.TrackBar1->setValue(80);  // an 80-pixel square
 
   // A square straddling the right edge: columns 260 to 339, rows 50 to 129. The frame shows the
   // picture in its left half and white in its right half.
   Click(f.Image1, {388, 109}, Qt::RightButton);
-  QCOMPARE(Work().PointerPos, (gfx::Point{260, 50}));
+  QCOMPARE(Work().State().PointerPos, (gfx::Point{260, 50}));
   const QImage& frame = f.Image2->ViewImage();
   QCOMPARE(frame.pixel(10, 10), qRgb(255, 255, 192));
   QCOMPARE(frame.pixel(10, 82), qRgb(0, 0, 0));
@@ -434,12 +434,13 @@ void EndToEndTest::clicksInTheViewAddedByEnlargingTheWindow() {
   QCOMPARE(frame.pixel(120, 82), qRgb(255, 255, 255));
   Click(f.Image2, {10, 82});
   Click(f.Image2, {10, 10}, Qt::RightButton);
-  QCOMPARE(Work().Threshold, 5 * (255 * 255 + 255 * 255 + 192 * 192) / 10);
+  QCOMPARE(Work().State().Threshold, 5 * (255 * 255 + 255 * 255 + 192 * 192) / 10);
 
   // In the added part: the square lies wholly beyond the picture and the frame is white.
   Click(f.Image1, {600, 500}, Qt::RightButton);
-  QCOMPARE(Work().PointerPos, (gfx::Point{600 * 300 / 447, 500 * 200 / 434}));
-  QVERIFY(Work().PointerPos.x >= Work().PicWidth && Work().PointerPos.y >= Work().PicHeight);
+  QCOMPARE(Work().State().PointerPos, (gfx::Point{600 * 300 / 447, 500 * 200 / 434}));
+  QVERIFY(Work().State().PointerPos.x >= Work().State().PicWidth &&
+          Work().State().PointerPos.y >= Work().State().PicHeight);
   const QImage white = [] {
     QImage image(128, 128, QImage::Format_RGB32);
     image.fill(qRgb(255, 255, 255));
@@ -453,7 +454,7 @@ void EndToEndTest::clicksInTheViewAddedByEnlargingTheWindow() {
   Click(f.Image1, {600, 70});
   Click(f.Image1, {20, 300}, Qt::LeftButton, Qt::ShiftModifier);
   Click(f.Image1, {620, 560}, Qt::LeftButton, Qt::ShiftModifier);
-  const workspace::Workspace& w = Work();
+  const workspace::WorkspaceState& w = Work().State();
   QCOMPARE(w.TopLastX, 600 * 300 / 447);
   QCOMPARE(w.BottomLastX, 620 * 300 / 447);
   QCOMPARE(w.BottomLastY, 560 * 200 / 434);

@@ -149,23 +149,24 @@ void HighDpiTest::clicksMapToTheSamePicturePointAtEveryScale() {
 
   const QPoint at = form.Image1->mapTo(&form, QPoint(100, 50));
   QTest::mouseClick(form.windowHandle(), Qt::RightButton, {}, at);
-  QCOMPARE(form.Work().PointerPos, (gfx::Point{200, 100}));
+  QCOMPARE(form.Work().State().PointerPos, (gfx::Point{200, 100}));
 
   // The pointer frame's 128 x 128 picture, enlarged by repeating pixels: a pick reads the frame
   // pixel under the click.
-  QCOMPARE(form.Work().FramePicture.Dimensions(), (gfx::Size{128, 128}));
+  QCOMPARE(form.Work().State().FramePicture.Dimensions(), (gfx::Size{128, 128}));
   QCOMPARE(form.Image2->ViewImage().size(), DeviceSize(*form.Image2));
-  form.Work().FramePicture.SetPixel(40, 30, 0x123456u);
-  form.Port().PointerFrameChanged(form.Work().FramePicture);
+  form.Work().EditStateForTests(
+      [](workspace::WorkspaceState& s) { s.FramePicture.SetPixel(40, 30, 0x123456u); });
+  form.Port().PointerFrameChanged(form.Work().State().FramePicture);
   const double ratio = form.Image2->devicePixelRatioF();
   const QImage& frame = form.Image2->ViewImage();
   QCOMPARE(frame.pixel(static_cast<int>(40.5 * ratio), static_cast<int>(30.5 * ratio)),
            qRgb(0x56, 0x34, 0x12));
   QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
                     form.Image2->mapTo(&form, QPoint(40, 30)));
-  QCOMPARE(form.Work().LineR, 0x56);
-  QCOMPARE(form.Work().LineG, 0x34);
-  QCOMPARE(form.Work().LineB, 0x12);
+  QCOMPARE(form.Work().State().LineR, 0x56);
+  QCOMPARE(form.Work().State().LineG, 0x34);
+  QCOMPARE(form.Work().State().LineB, 0x12);
 }
 
 void HighDpiTest::openDialogPreviewsAreMadeAtDevicePixelsAndShownSharp() {

@@ -415,7 +415,7 @@ void MainWindowTest::deleteRunsEraseWhereverTheFocusIs() {
 
   QTest::keyClick(target, Qt::Key_Delete);
 
-  const gfx::Bitmap& src = Form().Work().SrcBitmap;
+  const gfx::Bitmap& src = Form().Work().State().SrcBitmap;
   QCOMPARE(src.Pixel(5, 5), kRed);
   QCOMPARE(src.Pixel(0, 5), gfx::clBlack);
   QCOMPARE(Form().Edit1->text(), QStringLiteral("1"));
@@ -494,13 +494,13 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
     QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
     QCOMPARE(answerer.fileDialogs[0].nameFilters.size(), 6);
     QCOMPARE(answerer.fileDialogs[0].nameFilters[1], QStringLiteral("Bitmaps (*.bmp)"));
-    QCOMPARE(ws.PicWidth, 40);
-    QCOMPARE(ws.PicHeight, 30);
+    QCOMPARE(ws.State().PicWidth, 40);
+    QCOMPARE(ws.State().PicHeight, 30);
     QCOMPARE(f.Image1->ViewImage().size(), f.Image1->size());
   } else if (command == "map") {
     LoadPicture(Form(), path);
     Activate(entry);
-    QVERIFY(ws.MapMode);
+    QVERIFY(ws.State().MapMode);
   } else if (command == "scan") {
     ModalAnswerer answerer;
     Activate(entry);
@@ -529,7 +529,7 @@ void MainWindowTest::everyEntryPointRunsItsCommand() {
     LoadPicture(Form(), path);
     f.TrackBar1->setValue(200);  // the square covers the whole picture
     Activate(entry);
-    QCOMPARE(ws.SrcBitmap.Pixel(5, 5), kRed);
+    QCOMPARE(ws.State().SrcBitmap.Pixel(5, 5), kRed);
   }
 }
 
@@ -541,21 +541,21 @@ void MainWindowTest::rightReleasesReachTheControlUnderTheMouse() {
 
   // Pressed on the frame, released over the view: the view places the pointer.
   Drag(Qt::RightButton, f.Image2, {10, 10}, f.Image1, {100, 50});
-  QCOMPARE(ws.PointerPos, (gfx::Point{100, 50}));
+  QCOMPARE(ws.State().PointerPos, (gfx::Point{100, 50}));
 
   // Pressed on the view, released over the frame: the frame picks the background colour
   // (white against the unpicked black line colour), and the pointer stays.
   Drag(Qt::RightButton, f.Image1, {200, 300}, f.Image2, {3, 4});
-  QCOMPARE(ws.Threshold, 97537);
-  QCOMPARE(ws.PointerPos, (gfx::Point{100, 50}));
+  QCOMPARE(ws.State().Threshold, 97537);
+  QCOMPARE(ws.State().PointerPos, (gfx::Point{100, 50}));
 
   // Pressed on a button, released over the view.
   Drag(Qt::RightButton, f.Button1, {5, 5}, f.Image1, {30, 40});
-  QCOMPARE(ws.PointerPos, (gfx::Point{30, 40}));
+  QCOMPARE(ws.State().PointerPos, (gfx::Point{30, 40}));
 
   // Released outside every control: nothing.
   Drag(Qt::RightButton, f.Image1, {7, 8}, f.Button3, {5, 5});
-  QCOMPARE(ws.PointerPos, (gfx::Point{30, 40}));
+  QCOMPARE(ws.State().PointerPos, (gfx::Point{30, 40}));
 }
 
 void MainWindowTest::leftReleasesStayWithThePressedControl() {
@@ -564,12 +564,12 @@ void MainWindowTest::leftReleasesStayWithThePressedControl() {
   // Pressed in the frame, released over the view: the frame gets the release, far to the left of
   // itself, where the colour read is the invalid colour, shown as white.
   Drag(Qt::LeftButton, f.Image2, {10, 10}, f.Image1, {100, 50});
-  QCOMPARE(ws.LineR, 255);
-  QCOMPARE(ws.LineG, 255);
-  QCOMPARE(ws.LineB, 255);
-  QVERIFY(!ws.NoColors);
+  QCOMPARE(ws.State().LineR, 255);
+  QCOMPARE(ws.State().LineG, 255);
+  QCOMPARE(ws.State().LineB, 255);
+  QVERIFY(!ws.State().NoColors);
   QCOMPARE(Background(f.Label2), QColor(Qt::white));
-  QCOMPARE(ws.PointerPos, (gfx::Point{0, 0}));
+  QCOMPARE(ws.State().PointerPos, (gfx::Point{0, 0}));
 }
 
 void MainWindowTest::pressesOverTheViewCarryTheShiftState() {
@@ -578,14 +578,14 @@ void MainWindowTest::pressesOverTheViewCarryTheShiftState() {
   workspace::Workspace& ws = f.Work();
   f.Grid1Click();
   Drag(Qt::RightButton, f.Image1, {10, 10}, f.Image1, {10, 10});
-  QVERIFY(!ws.TopDefined && !ws.BottomDefined);
+  QVERIFY(!ws.State().TopDefined && !ws.State().BottomDefined);
   Drag(Qt::LeftButton, f.Image1, {10, 100}, f.Image1, {10, 100});
-  QVERIFY(ws.TopDefined && !ws.BottomDefined);
-  QCOMPARE(ws.TopLastY, 100);
+  QVERIFY(ws.State().TopDefined && !ws.State().BottomDefined);
+  QCOMPARE(ws.State().TopLastY, 100);
   Drag(Qt::LeftButton, f.Image1, {20, 300}, f.Image1, {20, 300}, Qt::ShiftModifier);
-  QVERIFY(ws.BottomDefined);
-  QCOMPARE(ws.BottomLastY, 300);
-  QCOMPARE(ws.TopLastY, 100);
+  QVERIFY(ws.State().BottomDefined);
+  QCOMPARE(ws.State().BottomLastY, 300);
+  QCOMPARE(ws.State().TopLastY, 100);
 }
 
 void MainWindowTest::busyCursorShowsOnlyOverTheWindowsOwnArea() {
@@ -695,9 +695,10 @@ void MainWindowTest::portShowsThePictures() {
   QCOMPARE(f.Image1->ViewImage().size(), QSize(447, 434));
   QCOMPARE(f.Image1->ViewImage().pixel(446, 433), qRgb(255, 0, 0));
   // A change of the display copy reaches the view once it is reported.
-  f.Work().DisplayCopy.SetPixel(3, 1, gfx::clLime);
+  f.Work().EditStateForTests(
+      [](workspace::WorkspaceState& s) { s.DisplayCopy.SetPixel(3, 1, gfx::clLime); });
   const gfx::Rect changed[] = {{3, 1, 4, 2}};
-  port.PictureViewChanged(f.Work().DisplayCopy, changed);
+  port.PictureViewChanged(f.Work().State().DisplayCopy, changed);
   QCOMPARE(f.Image1->ViewImage().pixel(446, 433), qRgb(0, 255, 0));
   QCOMPARE(f.Image1->ViewImage().pixel(0, 0), qRgb(255, 0, 0));
 }

@@ -118,7 +118,7 @@ void OpeningFilesTest::fileOnTheCommandLineLoadsAsTheDialogDoes() {
   QVERIFY(started);
   {
     ModalAnswerer answerer;
-    QTRY_VERIFY(started->Work().PictureLoaded);
+    QTRY_VERIFY(started->Work().State().PictureLoaded);
     QCOMPARE(answerer.fileDialogs.size(), std::size_t{0});
     QVERIFY(answerer.boxes.empty());
   }
@@ -135,10 +135,10 @@ void OpeningFilesTest::fileOnTheCommandLineRecordsTheViewAsShown() {
   ui::StorePlacement(ui::StoredWindow::Main, {QPoint(10, 20), QSize(700, 520)});
   const auto form = ShownWindow(WritePicture(dir_->filePath("page.bmp"), Picture(9)));
   QVERIFY(form);
-  QTRY_VERIFY(form->Work().PictureLoaded);
-  QCOMPARE(form->Work().ViewWidth, form->Image1->width());
-  QCOMPARE(form->Work().ViewHeight, form->Image1->height());
-  QVERIFY(form->Work().ViewWidth > 447);
+  QTRY_VERIFY(form->Work().State().PictureLoaded);
+  QCOMPARE(form->Work().State().ViewWidth, form->Image1->width());
+  QCOMPARE(form->Work().State().ViewHeight, form->Image1->height());
+  QVERIFY(form->Work().State().ViewWidth > 447);
 }
 
 void OpeningFilesTest::multiPageFileOnTheCommandLineAsksForThePage() {
@@ -155,9 +155,9 @@ void OpeningFilesTest::multiPageFileOnTheCommandLineAsksForThePage() {
   };
   const auto form = ShownWindow(path);
   QVERIFY(form);
-  QTRY_VERIFY(form->Work().PictureLoaded);
+  QTRY_VERIFY(form->Work().State().PictureLoaded);
   QCOMPARE(pageDialogs, 1);
-  QCOMPARE(form->Work().PicWidth, 5);
+  QCOMPARE(form->Work().State().PicWidth, 5);
 }
 
 void OpeningFilesTest::missingFileOnTheCommandLineIsReportedOverTheWindow() {
@@ -171,7 +171,7 @@ void OpeningFilesTest::missingFileOnTheCommandLineIsReportedOverTheWindow() {
   QCOMPARE(answerer.boxes[0].text, QStringLiteral("Cannot open file ") + path + u'.');
   QCOMPARE(answerer.boxes[0].icon, QMessageBox::Critical);
   QCOMPARE(boxParent, form.get());
-  QVERIFY(!form->Work().PictureLoaded);
+  QVERIFY(!form->Work().State().PictureLoaded);
   QVERIFY(form->OpenRecent1->Paths().isEmpty());
 }
 
@@ -192,8 +192,8 @@ void OpeningFilesTest::droppedFileLoads() {
   ModalAnswerer answerer;
   form->Edit1->setFocus();  // over an edit box too
   Drop(*form, urls);
-  QTRY_VERIFY(form->Work().PictureLoaded);
-  QCOMPARE(form->Work().PicWidth, 5);
+  QTRY_VERIFY(form->Work().State().PictureLoaded);
+  QCOMPARE(form->Work().State().PicWidth, 5);
   QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
   QCOMPARE(answerer.fileDialogs.size(), std::size_t{0});
   QCOMPARE(form->OpenRecent1->Paths(), QStringList{urls[0].toLocalFile()});
@@ -265,8 +265,8 @@ void OpeningFilesTest::openRecentLoadsAndMovesThePictureToTheTop() {
   QVERIFY(form);
   ModalAnswerer answerer;
   form->OpenRecent1->actions()[1]->trigger();  // a
-  QVERIFY(form->Work().PictureLoaded);
-  QCOMPARE(form->Work().PicWidth, 5);
+  QVERIFY(form->Work().State().PictureLoaded);
+  QCOMPARE(form->Work().State().PicWidth, 5);
   QCOMPARE(answerer.fileDialogs.size(), std::size_t{0});
   QCOMPARE(form->OpenRecent1->Paths(), (QStringList{a, b}));
 }
@@ -296,7 +296,7 @@ void OpeningFilesTest::missingRecentPictureIsReportedAndForgotten() {
   form->OpenRecent1->actions()[0]->trigger();  // gone
   QCOMPARE(answerer.boxes.size(), std::size_t{1});
   QCOMPARE(answerer.boxes[0].text, QStringLiteral("Cannot open file ") + gone + u'.');
-  QVERIFY(!form->Work().PictureLoaded);
+  QVERIFY(!form->Work().State().PictureLoaded);
   QCOMPARE(form->OpenRecent1->Paths(), QStringList{kept});
   QCOMPARE(RecentItems(*form), QStringList{QStringLiteral("&1 ") + kept});
   QCOMPARE(ui::StoredRecentPictures(), QStringList{kept});

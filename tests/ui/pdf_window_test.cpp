@@ -144,7 +144,7 @@ class PdfWindowTest : public QObject {
   void LoadFirstPicture() {
     LoadPicture(Form(),
                 WritePicture(dir_.filePath("first.bmp"), gfx::Bitmap(30, 20, gfx::clYellow)));
-    QCOMPARE(Work().PicWidth, 30);
+    QCOMPARE(Work().State().PicWidth, 30);
   }
 
   std::unique_ptr<ui::TForm1> form_;
@@ -201,9 +201,9 @@ void PdfWindowTest::thePageDialogShowsThePagesAndLoadsTheChosenOne() {
   QVERIFY(std::abs(darkestRow(8) - 35) <= 2);   // 48 x (1 - 0.27)
   QVERIFY(std::abs(darkestRow(88) - 12) <= 2);  // 48 x (1 - 0.73)
 
-  QCOMPARE(Work().PicWidth, 400);
-  QCOMPARE(Work().PicHeight, 200);
-  QVERIFY(gfx::RedOf(Work().SrcBitmap.Pixel(200, 100)) < 64);  // page 2's line
+  QCOMPARE(Work().State().PicWidth, 400);
+  QCOMPARE(Work().State().PicHeight, 200);
+  QVERIFY(gfx::RedOf(Work().State().SrcBitmap.Pixel(200, 100)) < 64);  // page 2's line
   QCOMPARE(Form().UpDown1->Position(), 4);  // the page counter is not the document's page
 }
 
@@ -226,7 +226,7 @@ void PdfWindowTest::thePageDialogAnswersWhilePageOnesThumbnailNeverComes() {
   ClickButton(Form().Button1);
   QVERIFY(answerer.boxes.empty());
   QVERIFY(answered);
-  QCOMPARE(Work().PicWidth, 400);
+  QCOMPARE(Work().State().PicWidth, 400);
   // Neither the helper that hung over page 1 nor any other is left.
   QCOMPARE(testsupport::RunningChildProcesses(), 0);
 }
@@ -256,7 +256,7 @@ void PdfWindowTest::aRefusedResolutionCannotBeConfirmed() {
   QVERIFY(!okAtRefusal);
   QCOMPARE(refusal, QStringLiteral("The picture would have more than 20000 pixels."));
   QVERIFY(okAtFit);
-  QVERIFY(!Work().PictureLoaded);  // Esc loaded nothing
+  QVERIFY(!Work().State().PictureLoaded);  // Esc loaded nothing
   QVERIFY(answerer.boxes.empty());
 }
 
@@ -300,7 +300,7 @@ void PdfWindowTest::aWrongPasswordAsksAgainAndCancelChangesNothing() {
   QCOMPARE(asked.size(), 2);
   QVERIFY(asked[1] != asked[0]);  // the second question says the first answer was wrong
   QVERIFY(hidden);
-  QCOMPARE(Work().PicWidth, 200);
+  QCOMPARE(Work().State().PicWidth, 200);
   QVERIFY(answerer.boxes.empty());
 }
 
@@ -407,8 +407,8 @@ void PdfWindowTest::aPdfPageToASavedPageFile() {
     QVERIFY(answerer.boxes.empty());
   }
   ActivateWindow(Form());
-  QCOMPARE(Work().PicWidth, 400);
-  QCOMPARE(Work().PicHeight, 200);
+  QCOMPARE(Work().State().PicWidth, 400);
+  QCOMPARE(Work().State().PicHeight, 200);
   // The pointer square (5 x 5) on the line's upper edge: view (224, 206) is picture (200, 94).
   const QPoint pointer(224, 206);
   Click(f.Image1, pointer, Qt::RightButton);
@@ -438,8 +438,8 @@ void PdfWindowTest::aPdfPageToASavedPageFile() {
 
   // The curve was found where it was drawn.
   for (int x : {40, 120, 200, 280, 360}) {
-    QVERIFY2(std::fabs(Work().Values[static_cast<std::size_t>(x)] - LineValueAt(x)) < 0.02,
-             qPrintable(QStringLiteral("column %1: %2").arg(x).arg(Work().Values[x])));
+    QVERIFY2(std::fabs(Work().State().Values[static_cast<std::size_t>(x)] - LineValueAt(x)) < 0.02,
+             qPrintable(QStringLiteral("column %1: %2").arg(x).arg(Work().State().Values[x])));
   }
 
   // The same clicks, in the same view coordinates, on a headless workspace.

@@ -88,7 +88,7 @@ void WindowPlacesTest::ScanAPage(ui::TForm1& form) {
   for (int x = 1; x < 6; ++x) page.SetPixel(x, 3 + x % 2, ink);
   const QString path = WritePicture(dir_->filePath(QStringLiteral("page.bmp")), page);
   form.OpenPictureFile(LocalName(path));
-  QVERIFY(form.Work().PictureLoaded);
+  QVERIFY(form.Work().State().PictureLoaded);
   workspace::Workspace& work = form.Work();
   form.TrackBar1->setValue(20);  // a pointer square of one pixel
   const QSize view = form.Image1->size();
@@ -104,8 +104,8 @@ void WindowPlacesTest::ScanAPage(ui::TForm1& form) {
   work.Image1MouseDown(workspace::MouseButton::Left, {}, 2, 1);
   work.Image1MouseDown(workspace::MouseButton::Left, {true, false, false}, 2, view.height() - 1);
   work.Scan1Click();
-  QVERIFY(work.ScannedSinceLoad);
-  QVERIFY(work.SamplesUnsaved);
+  QVERIFY(work.State().ScannedSinceLoad);
+  QVERIFY(work.State().SamplesUnsaved);
 }
 
 void WindowPlacesTest::firstStartIsAsDesigned() {
@@ -290,7 +290,7 @@ void WindowPlacesTest::closingWithUnsavedSamplesAsks() {
   QCOMPARE(form->isVisible(), !quit);
   // Only a window that closes stores where it was.
   QCOMPARE(ui::StoredPlacement(ui::StoredWindow::Main).has_value(), quit);
-  if (!quit) QVERIFY(form->Work().SamplesUnsaved);
+  if (!quit) QVERIFY(form->Work().State().SamplesUnsaved);
 }
 
 void WindowPlacesTest::closingAfterTheSamplesWentSomewhereDoesNotAsk_data() {

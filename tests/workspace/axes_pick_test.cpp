@@ -28,10 +28,10 @@ class AxesPickTest : public testsupport::LoadedWorkspaceTest {
   }
   std::optional<gfx::Point> PickAt(AxisRow row, int X, int Y) {
     ws.AxesPickClick(row);
-    EXPECT_EQ(ws.Axes.Armed, row);
+    EXPECT_EQ(ws.State().Axes.Armed, row);
     FrameRelease(MouseButton::Left, X, Y);
-    EXPECT_FALSE(ws.Axes.Armed.has_value());
-    return ws.Axes[row].Position;
+    EXPECT_FALSE(ws.State().Axes.Armed.has_value());
+    return ws.State().Axes[row].Position;
   }
 };
 
@@ -66,11 +66,11 @@ TEST_F(AxesPickTest, APickLeavesTheColoursAndTheFrameAlone) {
   expected.Axes[AxisRow::X1].Position = gfx::Point{20, 25};
   EXPECT_EQ(ws.State(), expected);  // nothing else changed
   EXPECT_EQ(port.swatches, swatches);
-  EXPECT_EQ(port.shownAxes, ws.Axes);
+  EXPECT_EQ(port.shownAxes, ws.State().Axes);
 
   // Unarmed, the left release is a line pick again.
   FrameRelease(MouseButton::Left, 5, 5);
-  EXPECT_TRUE(ws.NeedBackground);
+  EXPECT_TRUE(ws.State().NeedBackground);
 }
 
 TEST_F(AxesPickTest, ReleasesThatShowNoPicturePixelDisarmWithoutPicking) {
@@ -96,40 +96,40 @@ TEST_F(AxesPickTest, ReleasesThatShowNoPicturePixelDisarmWithoutPicking) {
   LoadWithFrame(64, {10, 10});
   port.trackBar1 = 0;
   EXPECT_EQ(PickAt(AxisRow::X2, 0, 0), std::nullopt);
-  EXPECT_EQ(ws.LineR, 0);  // and no line pick either
-  EXPECT_TRUE(ws.NoColors);
+  EXPECT_EQ(ws.State().LineR, 0);  // and no line pick either
+  EXPECT_TRUE(ws.State().NoColors);
 }
 
 TEST_F(AxesPickTest, ArmingFollowsTheLastPickButtonAndOtherActionsDisarm) {
   LoadWithFrame(128, {0, 0});
   ws.AxesPickClick(AxisRow::X1);
   ws.AxesPickClick(AxisRow::Y2);  // another row's Pick moves the arming
-  EXPECT_EQ(ws.Axes.Armed, AxisRow::Y2);
+  EXPECT_EQ(ws.State().Axes.Armed, AxisRow::Y2);
   EXPECT_EQ(port.shownAxes.Armed, AxisRow::Y2);
   ws.AxesPickClick(AxisRow::Y2);  // the armed row's own Pick disarms it
-  EXPECT_FALSE(ws.Axes.Armed.has_value());
+  EXPECT_FALSE(ws.State().Axes.Armed.has_value());
 
   // Right releases (a background pick, a pointer placement) keep the arming.
   ws.AxesPickClick(AxisRow::X2);
   FrameRelease(MouseButton::Right, 3, 3);
   PlacePointer(100, 100);
-  EXPECT_EQ(ws.Axes.Armed, AxisRow::X2);
+  EXPECT_EQ(ws.State().Axes.Armed, AxisRow::X2);
   FrameRelease(MouseButton::Left, 3, 4);
-  EXPECT_EQ(ws.Axes[AxisRow::X2].Position, (gfx::Point{103, 104}));
+  EXPECT_EQ(ws.State().Axes[AxisRow::X2].Position, (gfx::Point{103, 104}));
 
   ws.AxesPickClick(AxisRow::X1);
   ws.AxesDisarm();  // Esc, or the Axes window closed
-  EXPECT_FALSE(ws.Axes.Armed.has_value());
-  EXPECT_EQ(port.shownAxes, ws.Axes);
+  EXPECT_FALSE(ws.State().Axes.Armed.has_value());
+  EXPECT_EQ(port.shownAxes, ws.State().Axes);
 
   // A left release over the picture view ends the Pick; the press still maps as before.
   ws.AxesPickClick(AxisRow::X1);
   ws.Grid1Click();
   ws.Image1MouseDown(MouseButton::Left, ShiftState{}, 7, 8);
   ws.Image1MouseUp(MouseButton::Left, ShiftState{}, 7, 8);
-  EXPECT_FALSE(ws.Axes.Armed.has_value());
-  EXPECT_TRUE(ws.TopDefined);
-  EXPECT_FALSE(ws.Axes[AxisRow::X1].Position.has_value());
+  EXPECT_FALSE(ws.State().Axes.Armed.has_value());
+  EXPECT_TRUE(ws.State().TopDefined);
+  EXPECT_FALSE(ws.State().Axes[AxisRow::X1].Position.has_value());
 }
 
 TEST_F(AxesPickTest, ALoadClearsThePositionsAndKeepsTheValuesAndFlags) {
@@ -140,19 +140,19 @@ TEST_F(AxesPickTest, ALoadClearsThePositionsAndKeepsTheValuesAndFlags) {
   }
   ws.AxesLogClick(Axis::Y, true);
   ws.AxesPickClick(AxisRow::X1);
-  workspace::AxesCalibration kept = ws.Axes;
+  workspace::AxesCalibration kept = ws.State().Axes;
 
   port.openAnswers.push_back(std::nullopt);  // a cancelled load changes nothing
   ws.N2Click();
-  EXPECT_EQ(ws.Axes, kept);
+  EXPECT_EQ(ws.State().Axes, kept);
 
   Load(gfx::Bitmap(30, 30, gfx::clWhite));
   for (workspace::AxisPoint& point : kept.Points) point.Position.reset();
   kept.Armed.reset();
-  EXPECT_EQ(ws.Axes, kept);
+  EXPECT_EQ(ws.State().Axes, kept);
   EXPECT_EQ(port.shownAxes, kept);
-  EXPECT_TRUE(ws.Axes.LogY);
-  EXPECT_EQ(ws.Axes[AxisRow::Y2].Value, "30");
+  EXPECT_TRUE(ws.State().Axes.LogY);
+  EXPECT_EQ(ws.State().Axes[AxisRow::Y2].Value, "30");
 }
 
 TEST_F(AxesPickTest, EditsReportOnlyChanges) {

@@ -62,9 +62,10 @@ TEST_F(BordersTest, TopPointsInterpolateWithTheProductFirstAndTruncationTowardZe
     NewMap(400, 200);
     for (const gfx::Point& p : c.points) Top(p.x, p.y);
     for (const Row& r : c.rows)
-      EXPECT_EQ(ws.TopBorder[static_cast<std::size_t>(r.column)], r.row) << "column " << r.column;
-    EXPECT_EQ(ws.TopLastX, c.last.x);
-    EXPECT_EQ(ws.TopLastY, c.last.y);
+      EXPECT_EQ(ws.State().TopBorder[static_cast<std::size_t>(r.column)], r.row)
+          << "column " << r.column;
+    EXPECT_EQ(ws.State().TopLastX, c.last.x);
+    EXPECT_EQ(ws.State().TopLastY, c.last.y);
   }
 }
 
@@ -75,8 +76,8 @@ TEST_F(BordersTest, ProductsBeyondThirtyTwoBitsAreExact) {
   Top(1, 0);
   Top(69999, 40000);
   // 69997 * 40000 overflows 32 bits; the exact quotient is 39999.43.
-  EXPECT_EQ(ws.TopBorder[69998], 39999);
-  EXPECT_EQ(ws.TopBorder[35000], 35000LL * 40000 / 69998);
+  EXPECT_EQ(ws.State().TopBorder[69998], 39999);
+  EXPECT_EQ(ws.State().TopBorder[35000], 35000LL * 40000 / 69998);
 }
 
 TEST_F(BordersTest, ShiftChoosesTheBottomBorderWhateverCtrlAndAltSay) {
@@ -92,13 +93,13 @@ TEST_F(BordersTest, ShiftChoosesTheBottomBorderWhateverCtrlAndAltSay) {
   for (const Case& c : cases) {
     NewMap(50, 40);
     ws.Image1MouseDown(MouseButton::Left, c.shift, 20, 30);
-    EXPECT_EQ(ws.BottomDefined, c.bottom);
-    EXPECT_EQ(ws.TopDefined, !c.bottom);
+    EXPECT_EQ(ws.State().BottomDefined, c.bottom);
+    EXPECT_EQ(ws.State().TopDefined, !c.bottom);
     EXPECT_EQ(port.label7, c.bottom);
     EXPECT_EQ(port.label6, !c.bottom);
-    EXPECT_EQ(c.bottom ? ws.BottomLastX : ws.TopLastX, 20);
-    EXPECT_EQ(c.bottom ? ws.TopLastX : ws.BottomLastX, 0);
-    EXPECT_EQ((c.bottom ? ws.BottomBorder : ws.TopBorder)[19], 30);
+    EXPECT_EQ(c.bottom ? ws.State().BottomLastX : ws.State().TopLastX, 20);
+    EXPECT_EQ(c.bottom ? ws.State().TopLastX : ws.State().BottomLastX, 0);
+    EXPECT_EQ((c.bottom ? ws.State().BottomBorder : ws.State().TopBorder)[19], 30);
   }
 }
 
@@ -108,27 +109,27 @@ TEST_F(BordersTest, NewMapStartsBothBordersAfreshAndHidesTheirLabels) {
   Bottom(100, 150);
   Top(300, 150);
   ws.Grid1Click();
-  EXPECT_TRUE(ws.MapMode);
-  EXPECT_FALSE(ws.TopDefined);
-  EXPECT_FALSE(ws.BottomDefined);
+  EXPECT_TRUE(ws.State().MapMode);
+  EXPECT_FALSE(ws.State().TopDefined);
+  EXPECT_FALSE(ws.State().BottomDefined);
   EXPECT_FALSE(port.label6);
   EXPECT_FALSE(port.label7);
-  EXPECT_EQ(ws.TopLastX, 0);
-  EXPECT_EQ(ws.BottomLastX, 0);
+  EXPECT_EQ(ws.State().TopLastX, 0);
+  EXPECT_EQ(ws.State().BottomLastX, 0);
   // The arrays and the last rows are not cleared.
-  EXPECT_EQ(ws.TopBorder[200], 100);
-  EXPECT_EQ(ws.TopLastY, 150);
-  EXPECT_EQ(ws.BottomLastY, 150);
+  EXPECT_EQ(ws.State().TopBorder[200], 100);
+  EXPECT_EQ(ws.State().TopLastY, 150);
+  EXPECT_EQ(ws.State().BottomLastY, 150);
   // The lines are gone and the pen is green, 3 pixels wide.
-  EXPECT_TRUE(testsupport::SamePixels(ws.DisplayCopy, ws.SrcBitmap));
+  EXPECT_TRUE(testsupport::SamePixels(ws.State().DisplayCopy, ws.State().SrcBitmap));
   EXPECT_EQ(ws.DisplayCanvas().PenColour(), gfx::clGreen);
   EXPECT_EQ(ws.DisplayCanvas().PenWidth(), 3);
 
   Top(200, 20);
   EXPECT_TRUE(port.label6);
-  EXPECT_EQ(ws.TopBorder[0], 20);
-  EXPECT_EQ(ws.TopBorder[199], 20);
-  EXPECT_EQ(ws.TopBorder[200], 100);
+  EXPECT_EQ(ws.State().TopBorder[0], 20);
+  EXPECT_EQ(ws.State().TopBorder[199], 20);
+  EXPECT_EQ(ws.State().TopBorder[200], 100);
 }
 
 TEST_F(BordersTest, PressesDoNothingWithoutMapModeOrWithOtherButtons) {
@@ -136,12 +137,12 @@ TEST_F(BordersTest, PressesDoNothingWithoutMapModeOrWithOtherButtons) {
     ws.Image1MouseDown(button, shift, 30, 20);
   };
   const auto untouched = [this](const char* when) {
-    EXPECT_FALSE(ws.TopDefined) << when;
-    EXPECT_FALSE(ws.BottomDefined) << when;
-    EXPECT_EQ(ws.TopLastX, 0) << when;
-    EXPECT_EQ(ws.BottomLastX, 0) << when;
+    EXPECT_FALSE(ws.State().TopDefined) << when;
+    EXPECT_FALSE(ws.State().BottomDefined) << when;
+    EXPECT_EQ(ws.State().TopLastX, 0) << when;
+    EXPECT_EQ(ws.State().BottomLastX, 0) << when;
     EXPECT_FALSE(port.label6 || port.label7) << when;
-    EXPECT_TRUE(testsupport::SamePixels(ws.DisplayCopy, ws.SrcBitmap)) << when;
+    EXPECT_TRUE(testsupport::SamePixels(ws.State().DisplayCopy, ws.State().SrcBitmap)) << when;
   };
 
   LoadWhite(50, 40);
@@ -158,7 +159,8 @@ TEST_F(BordersTest, PressesDoNothingWithoutMapModeOrWithOtherButtons) {
   Top(10, 10);
   Bottom(10, 30);
   LoadWhite(50, 40);
-  ws.TopDefined = ws.BottomDefined = false;
+  ws.EditStateForTests(
+      [](workspace::WorkspaceState& s) { s.TopDefined = s.BottomDefined = false; });
   port.label6 = port.label7 = false;
   press(MouseButton::Left, kPlain);
   press(MouseButton::Left, kShift);
@@ -170,18 +172,18 @@ TEST_F(BordersTest, PressesOnAViewThatHadNoSizeAtTheLoadDoNothing) {
   Load(gfx::Bitmap(50, 40, gfx::clWhite));
   ws.Grid1Click();
   ws.Image1MouseDown(MouseButton::Left, kPlain, 10, 10);
-  EXPECT_FALSE(ws.TopDefined);
-  EXPECT_EQ(ws.TopLastX, 0);
+  EXPECT_FALSE(ws.State().TopDefined);
+  EXPECT_EQ(ws.State().TopLastX, 0);
 }
 
 TEST_F(BordersTest, NewMapWithoutAPictureDoesNothing) {
   port.label6 = port.label7 = true;
   ws.Grid1Click();
-  EXPECT_FALSE(ws.MapMode);
+  EXPECT_FALSE(ws.State().MapMode);
   EXPECT_TRUE(port.label6 && port.label7);
   ws.Image1MouseDown(MouseButton::Left, kPlain, 10, 10);
-  EXPECT_FALSE(ws.TopDefined);
-  EXPECT_TRUE(ws.TopBorder.empty());
+  EXPECT_FALSE(ws.State().TopDefined);
+  EXPECT_TRUE(ws.State().TopBorder.empty());
 }
 
 TEST_F(BordersTest, PointsBeyondThePictureFillOnlyItsColumns) {
@@ -189,26 +191,26 @@ TEST_F(BordersTest, PointsBeyondThePictureFillOnlyItsColumns) {
   NewMap(100, 50);
   Top(20, 10);
   Top(180, 50);
-  EXPECT_EQ(ws.TopBorder[20], 10);
-  EXPECT_EQ(ws.TopBorder[99], 10 + 79 * 40 / 160);
-  EXPECT_EQ(ws.TopLastX, 180);
-  EXPECT_EQ(ws.TopLastY, 50);
+  EXPECT_EQ(ws.State().TopBorder[20], 10);
+  EXPECT_EQ(ws.State().TopBorder[99], 10 + 79 * 40 / 160);
+  EXPECT_EQ(ws.State().TopLastX, 180);
+  EXPECT_EQ(ws.State().TopLastY, 50);
   // The line toward the full point is drawn as far as the picture reaches.
-  EXPECT_EQ(ws.DisplayCopy.Pixel(99, 10 + 79 * 40 / 160), gfx::clGreen);
+  EXPECT_EQ(ws.State().DisplayCopy.Pixel(99, 10 + 79 * 40 / 160), gfx::clGreen);
 
   // A first point beyond the right edge and below the bottom fills every column with its row.
   Bottom(150, 80);
-  EXPECT_EQ(ws.BottomBorder[0], 80);
-  EXPECT_EQ(ws.BottomBorder[99], 80);
-  EXPECT_EQ(ws.BottomLastX, 150);
+  EXPECT_EQ(ws.State().BottomBorder[0], 80);
+  EXPECT_EQ(ws.State().BottomBorder[99], 80);
+  EXPECT_EQ(ws.State().BottomLastX, 150);
 
   // A negative column (no view gives one; the port might) writes nothing left of column 0.
   ws.Grid1Click();
   Top(-30, 10);
-  EXPECT_EQ(ws.TopLastX, -30);
+  EXPECT_EQ(ws.State().TopLastX, -30);
   Top(40, 20);
-  EXPECT_EQ(ws.TopBorder[0], 10 + 30 * 10 / 70);
-  EXPECT_EQ(ws.TopBorder[39], 10 + 69 * 10 / 70);
+  EXPECT_EQ(ws.State().TopBorder[0], 10 + 30 * 10 / 70);
+  EXPECT_EQ(ws.State().TopBorder[39], 10 + 69 * 10 / 70);
 }
 
 TEST_F(BordersTest, LinesAreDrawnOnTheDisplayCopyAndReportedAsStrips) {
@@ -217,13 +219,13 @@ TEST_F(BordersTest, LinesAreDrawnOnTheDisplayCopyAndReportedAsStrips) {
   Top(100, 50);
   Top(300, 150);
   Bottom(300, 190);  // starts the bottom border: a run along row 190
-  const gfx::CopyOnWriteBitmap& shown = ws.DisplayCopy;
+  const gfx::CopyOnWriteBitmap& shown = ws.State().DisplayCopy;
   for (const gfx::Point p : {gfx::Point{0, 50}, gfx::Point{50, 50}, gfx::Point{200, 100},
                              gfx::Point{299, 150}, gfx::Point{150, 190}})
     EXPECT_EQ(shown.Pixel(p.x, p.y), gfx::clGreen) << p.x << ", " << p.y;
   EXPECT_EQ(shown.Pixel(200, 50), gfx::clWhite);
   EXPECT_EQ(shown.Pixel(150, 120), gfx::clWhite);
-  EXPECT_EQ(ws.SrcBitmap.Pixel(50, 50), gfx::clWhite);
+  EXPECT_EQ(ws.State().SrcBitmap.Pixel(50, 50), gfx::clWhite);
 
   // Every changed pixel lies in a reported rectangle, and the diagonal was reported as strips,
   // far less than its bounding box.

@@ -65,7 +65,7 @@ TEST_P(ThresholdTest, PicksGiveThreshold) {
   LoadPalette();
   port.upDown2 = c.factor;
   for (const auto& [button, cell] : c.picks) Pick(button, cell);
-  EXPECT_EQ(ws.Threshold, c.threshold);
+  EXPECT_EQ(ws.State().Threshold, c.threshold);
 }
 
 constexpr MouseButton L = MouseButton::Left;
@@ -96,15 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CalibrationTest, PicksSetLineChannelsAndBothSwatches) {
   LoadPalette();
   PickLine(kTeal);
-  EXPECT_EQ(ws.LineR, 10);
-  EXPECT_EQ(ws.LineG, 20);
-  EXPECT_EQ(ws.LineB, 30);
+  EXPECT_EQ(ws.State().LineR, 10);
+  EXPECT_EQ(ws.State().LineG, 20);
+  EXPECT_EQ(ws.State().LineB, 30);
   PickBackground(kLight);
   const std::vector<std::pair<Swatch, gfx::Colour>> expected{
       {Swatch::LineColour, gfx::MakeColour(10, 20, 30)},
       {Swatch::Background, gfx::MakeColour(200, 200, 200)}};
   EXPECT_EQ(port.swatches, expected);
-  EXPECT_EQ(ws.LineR, 10) << "a background pick keeps the line colour";
+  EXPECT_EQ(ws.State().LineR, 10) << "a background pick keeps the line colour";
 }
 
 TEST_F(CalibrationTest, LineColourComesFromTheReducedFrameNotTheSourcePicture) {
@@ -113,18 +113,18 @@ TEST_F(CalibrationTest, LineColourComesFromTheReducedFrameNotTheSourcePicture) {
   Load(testsupport::CheckerPicture(256, 256));
   Release(MouseButton::Left, 5, 5);
   const gfx::Colour both = testsupport::kCheckerEven & testsupport::kCheckerOdd;
-  EXPECT_EQ(ws.LineR, gfx::RedOf(both));
-  EXPECT_EQ(ws.LineG, gfx::GreenOf(both));
-  EXPECT_EQ(ws.LineB, gfx::BlueOf(both));
+  EXPECT_EQ(ws.State().LineR, gfx::RedOf(both));
+  EXPECT_EQ(ws.State().LineG, gfx::GreenOf(both));
+  EXPECT_EQ(ws.State().LineB, gfx::BlueOf(both));
 }
 
 TEST_F(CalibrationTest, PicksBeforeAnyLoadReadTheWhiteFrame) {
   Release(MouseButton::Left, 64, 64);
-  EXPECT_EQ(ws.LineR, 255);
-  EXPECT_EQ(ws.LineG, 255);
-  EXPECT_EQ(ws.LineB, 255);
+  EXPECT_EQ(ws.State().LineR, 255);
+  EXPECT_EQ(ws.State().LineG, 255);
+  EXPECT_EQ(ws.State().LineB, 255);
   Release(MouseButton::Right, 10, 100);
-  EXPECT_EQ(ws.Threshold, 0);
+  EXPECT_EQ(ws.State().Threshold, 0);
   const std::vector<std::pair<Swatch, gfx::Colour>> expected{{Swatch::LineColour, gfx::clWhite},
                                                              {Swatch::Background, gfx::clWhite}};
   EXPECT_EQ(port.swatches, expected);
@@ -138,9 +138,9 @@ TEST_F(CalibrationTest, ReleaseOutsideTheFrameReadsTheInvalidColour) {
     PickLine(kBlack);
     port.swatches.clear();
     Release(MouseButton::Left, p.x, p.y);
-    EXPECT_EQ(ws.LineR, 255);
-    EXPECT_EQ(ws.LineG, 255);
-    EXPECT_EQ(ws.LineB, 255);
+    EXPECT_EQ(ws.State().LineR, 255);
+    EXPECT_EQ(ws.State().LineG, 255);
+    EXPECT_EQ(ws.State().LineB, 255);
     ASSERT_EQ(port.swatches.size(), 1u);
     EXPECT_EQ(port.swatches[0].first, Swatch::LineColour);
     EXPECT_EQ(port.swatches[0].second, gfx::kInvalidColour);
@@ -150,7 +150,7 @@ TEST_F(CalibrationTest, ReleaseOutsideTheFrameReadsTheInvalidColour) {
   PickLine(kBlack);
   port.swatches.clear();
   Release(MouseButton::Right, 200, 3);
-  EXPECT_EQ(ws.Threshold, 97537);
+  EXPECT_EQ(ws.State().Threshold, 97537);
   ASSERT_EQ(port.swatches.size(), 1u);
   EXPECT_EQ(port.swatches[0].second, gfx::kInvalidColour);
 }
@@ -181,8 +181,8 @@ TEST_F(CalibrationTest, FlagsFollowThePicks) {
       {Step::Middle, false, true},
   };
   LoadPalette();
-  EXPECT_TRUE(ws.NoColors);
-  EXPECT_FALSE(ws.NeedBackground);
+  EXPECT_TRUE(ws.State().NoColors);
+  EXPECT_FALSE(ws.State().NeedBackground);
   int i = 0;
   for (const Expected& e : steps) {
     SCOPED_TRACE("step " + std::to_string(i++));
@@ -200,8 +200,8 @@ TEST_F(CalibrationTest, FlagsFollowThePicks) {
         LoadPalette();
         break;
     }
-    EXPECT_EQ(ws.NoColors, e.noColors);
-    EXPECT_EQ(ws.NeedBackground, e.needBackground);
+    EXPECT_EQ(ws.State().NoColors, e.noColors);
+    EXPECT_EQ(ws.State().NeedBackground, e.needBackground);
   }
 }
 

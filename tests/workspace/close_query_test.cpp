@@ -73,7 +73,7 @@ class CloseQueryTest : public testsupport::LoadedWorkspaceTest,
       ws.Image2MouseUp(workspace::MouseButton::Left, workspace::ShiftState{}, 1, 1);
       ws.Image2MouseUp(workspace::MouseButton::Right, workspace::ShiftState{}, 1, 1);
       ws.Scan1Click();
-      ASSERT_TRUE(ws.ScannedSinceLoad);
+      ASSERT_TRUE(ws.State().ScannedSinceLoad);
     } else {
       FAIL() << "no such case: " << name;
     }

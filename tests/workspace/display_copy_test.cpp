@@ -2,11 +2,15 @@
 // command, a plain bitmap kept up to date only from what the workspace reported to the view
 // (replaced: copied whole; changed rectangles: copied from the display copy) has the display
 // copy's pixels, so the view never misses a change; and after every redraw (New Map, Erase, a
-// load, a scan before its curve) the display copy is SrcBitmap again.
+// load, a scan before its curve) the display copy is SrcBitmap again. The fixture setters keep
+// the same rule: a state installed whole is shown whole, and an edit cannot give SrcBitmap other
+// pixels.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -46,12 +50,14 @@ class DisplayCopyTest : public testsupport::LoadedWorkspaceTest {
   void FollowReports() {
     if (port.pictureViewReplaced != replacedSeen) {
       replacedSeen = port.pictureViewReplaced;
-      mirror = ws.DisplayCopy.ToBitmap();
+      mirror = ws.State().DisplayCopy.ToBitmap();
     }
     for (const gfx::Rect& r : port.pictureViewChanges) {
-      ASSERT_EQ(r, gfx::Intersect(r, ws.DisplayCopy.Bounds())) << "a report outside the picture";
+      ASSERT_EQ(r, gfx::Intersect(r, ws.State().DisplayCopy.Bounds()))
+          << "a report outside the picture";
       for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) mirror.SetPixel(x, y, ws.DisplayCopy.Pixel(x, y));
+        for (int x = r.left; x < r.right; ++x)
+          mirror.SetPixel(x, y, ws.State().DisplayCopy.Pixel(x, y));
     }
     port.pictureViewChanges.clear();
   }
@@ -116,10 +122,11 @@ TEST_F(DisplayCopyTest, ReportsCoverEveryChangeAndRedrawsShowThePictureAgain) {
   for (const Command& c : commands) {
     c.run(*this);
     FollowReports();
-    ASSERT_TRUE(testsupport::SamePixels(ws.DisplayCopy, mirror)) << "after " << c.name;
+    ASSERT_TRUE(testsupport::SamePixels(ws.State().DisplayCopy, mirror)) << "after " << c.name;
     if (c.redraws) {
-      ASSERT_TRUE(testsupport::SamePixels(ws.DisplayCopy, ws.SrcBitmap)) << "after " << c.name;
-      EXPECT_EQ(ws.DisplayCopy.PrivateTileCount(), 0u) << "after " << c.name;
+      ASSERT_TRUE(testsupport::SamePixels(ws.State().DisplayCopy, ws.State().SrcBitmap))
+          << "after " << c.name;
+      EXPECT_EQ(ws.State().DisplayCopy.PrivateTileCount(), 0u) << "after " << c.name;
     }
   }
   EXPECT_TRUE(port.label3) << "the scans ran";
@@ -134,14 +141,41 @@ TEST_F(DisplayCopyTest, ARedrawReportsOnlyWhatWasDrawn) {
   EXPECT_TRUE(port.pictureViewChanges.empty()) << "nothing drawn, nothing to redraw";
 
   Press(900, 30);  // a line 3 pixels wide along the top tile row, over columns 0 to 901
-  const std::size_t side = static_cast<std::size_t>(ws.DisplayCopy.TileSide());
-  EXPECT_EQ(ws.DisplayCopy.PrivateTileCount(), (902 + side - 1) / side);
+  const std::size_t side = static_cast<std::size_t>(ws.State().DisplayCopy.TileSide());
+  EXPECT_EQ(ws.State().DisplayCopy.PrivateTileCount(), (902 + side - 1) / side);
   port.pictureViewChanges.clear();
   ws.Grid1Click();
   std::int64_t area = 0;
   for (const gfx::Rect& r : port.pictureViewChanges) area += std::int64_t{r.Width()} * r.Height();
   EXPECT_GE(area, 900 * 3);
   EXPECT_LE(area, 902 * 3) << "the line's pixels, not its tiles";
+}
+
+TEST_F(DisplayCopyTest, FixtureSettersKeepTheDisplayCopyOnSrcBitmap) {
+  port.image1Client = {300, 260};
+  Load(Page(300, 260));
+  ws.Grid1Click();
+  Press(299, 10);  // an overlay over several tiles
+  workspace::WorkspaceState state = ws.State();
+  state.SrcBitmap = testsupport::PatternPicture(200, 130);
+  state.PicWidth = 200;
+  ws.SetStateForTests(std::move(state));
+  EXPECT_EQ(ws.State().DisplayCopy.Source(), &ws.State().SrcBitmap);
+  EXPECT_EQ(ws.State().DisplayCopy.PrivateTileCount(), 0u);
+  EXPECT_TRUE(testsupport::SamePixels(ws.State().DisplayCopy, ws.State().SrcBitmap));
+  EXPECT_EQ(ws.State().PicWidth, 200);
+
+  // An edit keeps the overlays it leaves and refuses other pixels for SrcBitmap.
+  ws.EditStateForTests([](workspace::WorkspaceState& s) { s.DisplayCopy.SetPixel(5, 6, kInk); });
+  EXPECT_EQ(ws.State().DisplayCopy.Pixel(5, 6), kInk);
+  const auto replace = [](workspace::WorkspaceState& s) {
+    s.SrcBitmap = gfx::Bitmap(200, 130, gfx::clWhite);
+  };
+  EXPECT_THROW(ws.EditStateForTests(replace), std::logic_error);
+  const auto resize = [](workspace::WorkspaceState& s) {
+    s.SrcBitmap = gfx::Bitmap(3, 3, gfx::clWhite);
+  };
+  EXPECT_THROW(ws.EditStateForTests(resize), std::logic_error);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(ExportTest, CancelWritesNothingAndAFailureChangesNothing) {
   EXPECT_EQ(port.exportDialogRuns, 1);
 
   const testsupport::WorkspaceSnapshot before(ws);
-  const workspace::AxesCalibration axes = ws.Axes;
+  const workspace::AxesCalibration axes = ws.State().Axes;
   const std::string folderAsFile = PathOf("");
   port.exportAnswers.push_back(folderAsFile);
   try {
@@ -132,7 +132,7 @@ TEST_F(ExportTest, CancelWritesNothingAndAFailureChangesNothing) {
               "Cannot create file " + folderAsFile + ": not a regular file");
   }
   before.ExpectUnchanged();
-  EXPECT_EQ(ws.Axes, axes);
+  EXPECT_EQ(ws.State().Axes, axes);
   EXPECT_TRUE(port.messages.empty());
 }
 

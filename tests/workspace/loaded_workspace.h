@@ -113,14 +113,17 @@ class LoadedWorkspaceTest : public ::testing::Test {
     ws.Scan1Click();
     ASSERT_TRUE(port.messages.empty());
   }
-  // The state a line pick of `ink` and a background pick of white leave.
+  // The state a line pick of `ink` and a background pick of white leave, with a threshold that
+  // tells `ink` from white.
   void CalibrateInk(gfx::Colour ink) {
-    ws.LineR = gfx::RedOf(ink);
-    ws.LineG = gfx::GreenOf(ink);
-    ws.LineB = gfx::BlueOf(ink);
-    ws.Threshold = 1000;
-    ws.NoColors = false;
-    ws.NeedBackground = false;
+    ws.EditStateForTests([ink](workspace::WorkspaceState& s) {
+      s.LineR = gfx::RedOf(ink);
+      s.LineG = gfx::GreenOf(ink);
+      s.LineB = gfx::BlueOf(ink);
+      s.Threshold = 1000;
+      s.NoColors = false;
+      s.NeedBackground = false;
+    });
   }
   // A right release at (X, Y) of the picture view.
   void PlacePointer(int X, int Y) {

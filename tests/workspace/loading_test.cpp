@@ -40,12 +40,12 @@ TEST_P(GridTest, WidthGivesStepAndSampleCount) {
   } else {
     Load(gfx::Bitmap(c.picWidth, 1, gfx::clWhite));
   }
-  EXPECT_EQ(ws.PicWidth, c.picWidth);
-  EXPECT_EQ(ws.StepX, c.stepX);
-  EXPECT_EQ(ws.SampleCount, c.sampleCount);
-  EXPECT_LE(ws.SampleCount * ws.StepX, ws.PicWidth);
-  EXPECT_EQ(ws.TopBorder.size(), static_cast<std::size_t>(c.picWidth));
-  EXPECT_EQ(ws.BottomBorder.size(), static_cast<std::size_t>(c.picWidth));
+  EXPECT_EQ(ws.State().PicWidth, c.picWidth);
+  EXPECT_EQ(ws.State().StepX, c.stepX);
+  EXPECT_EQ(ws.State().SampleCount, c.sampleCount);
+  EXPECT_LE(ws.State().SampleCount * ws.State().StepX, ws.State().PicWidth);
+  EXPECT_EQ(ws.State().TopBorder.size(), static_cast<std::size_t>(c.picWidth));
+  EXPECT_EQ(ws.State().BottomBorder.size(), static_cast<std::size_t>(c.picWidth));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, GridTest,
@@ -55,74 +55,76 @@ INSTANTIATE_TEST_SUITE_P(Widths, GridTest,
 
 TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   // State a load must keep, or must reset, set away from the construction values.
-  ws.PointerPos = {1, 0};
-  ws.TopLastX = 3;
-  ws.BottomLastX = 2;
-  ws.TopLastY = 7;
-  ws.BottomLastY = 9;
-  ws.TopDefined = true;
-  ws.BottomDefined = true;
-  ws.LineR = 1;
-  ws.LineG = 2;
-  ws.LineB = 3;
-  ws.Threshold = 1234;
-  ws.NeedBackground = true;
-  ws.NoColors = false;
-  ws.Values[5] = 2.5f;
-  ws.MapMode = true;
-  ws.Accum.Accumulate(3.0f);
-  ws.SrcCanvas().SetBrushColour(gfx::clLime);
-  ws.SrcCanvas().MoveTo(4, 4);
-  ws.DisplayCanvas().SetPenWidth(5);
-  ws.DisplayCanvas().SetPenColour(gfx::clYellow);
-  gfx::Canvas* const srcCanvas = &ws.SrcCanvas();
-  gfx::DisplayCanvas* const displayCanvas = &ws.DisplayCanvas();
+  ws.EditStateForTests([](workspace::WorkspaceState& s) {
+    s.PointerPos = {1, 0};
+    s.TopLastX = 3;
+    s.BottomLastX = 2;
+    s.TopLastY = 7;
+    s.BottomLastY = 9;
+    s.TopDefined = true;
+    s.BottomDefined = true;
+    s.LineR = 1;
+    s.LineG = 2;
+    s.LineB = 3;
+    s.Threshold = 1234;
+    s.NeedBackground = true;
+    s.NoColors = false;
+    s.Values[5] = 2.5f;
+    s.MapMode = true;
+    s.Accum.Accumulate(3.0f);
+    s.SrcTools.brushColour = gfx::clLime;
+    s.SrcTools.penPos = {4, 4};
+    s.DisplayTools.penWidth = 5;
+    s.DisplayTools.penColour = gfx::clYellow;
+  });
+  const gfx::Canvas* const srcCanvas = &ws.SrcCanvas();
+  const gfx::DisplayCanvas* const displayCanvas = &ws.DisplayCanvas();
   port.image1Client = {300, 200};
   port.trackBar1 = 200;  // FrameSize = PicHeight = 4: every picture pixel is a 32 x 32 block
 
   const gfx::Bitmap picture = PatternPicture(6, 4);
   Load(picture);
 
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, picture));
-  EXPECT_EQ(ws.PicWidth, 6);
-  EXPECT_EQ(ws.PicHeight, 4);
-  EXPECT_EQ(ws.ViewWidth, 300);
-  EXPECT_EQ(ws.ViewHeight, 200);
-  EXPECT_EQ(ws.StepX, 1);
-  EXPECT_EQ(ws.SampleCount, 6);
-  EXPECT_EQ(ws.TopBorder.size(), 6u);
-  EXPECT_EQ(ws.BottomBorder.size(), 6u);
-  EXPECT_EQ(ws.TopLastX, 0);
-  EXPECT_EQ(ws.BottomLastX, 0);
-  EXPECT_TRUE(ws.PictureLoaded);
-  EXPECT_FALSE(ws.MapMode);
-  EXPECT_EQ(ws.Accum.Mean(), 0.0L);
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, picture));
+  EXPECT_EQ(ws.State().PicWidth, 6);
+  EXPECT_EQ(ws.State().PicHeight, 4);
+  EXPECT_EQ(ws.State().ViewWidth, 300);
+  EXPECT_EQ(ws.State().ViewHeight, 200);
+  EXPECT_EQ(ws.State().StepX, 1);
+  EXPECT_EQ(ws.State().SampleCount, 6);
+  EXPECT_EQ(ws.State().TopBorder.size(), 6u);
+  EXPECT_EQ(ws.State().BottomBorder.size(), 6u);
+  EXPECT_EQ(ws.State().TopLastX, 0);
+  EXPECT_EQ(ws.State().BottomLastX, 0);
+  EXPECT_TRUE(ws.State().PictureLoaded);
+  EXPECT_FALSE(ws.State().MapMode);
+  EXPECT_EQ(ws.State().Accum.Mean(), 0.0L);
 
-  EXPECT_EQ(ws.PointerPos, (gfx::Point{1, 0}));
-  EXPECT_EQ(ws.TopLastY, 7);
-  EXPECT_EQ(ws.BottomLastY, 9);
-  EXPECT_TRUE(ws.TopDefined);
-  EXPECT_TRUE(ws.BottomDefined);
-  EXPECT_EQ(ws.LineR, 1);
-  EXPECT_EQ(ws.LineG, 2);
-  EXPECT_EQ(ws.LineB, 3);
-  EXPECT_EQ(ws.Threshold, 1234);
-  EXPECT_TRUE(ws.NeedBackground);
-  EXPECT_FALSE(ws.NoColors);
-  EXPECT_EQ(ws.Values[5], 2.5f);
+  EXPECT_EQ(ws.State().PointerPos, (gfx::Point{1, 0}));
+  EXPECT_EQ(ws.State().TopLastY, 7);
+  EXPECT_EQ(ws.State().BottomLastY, 9);
+  EXPECT_TRUE(ws.State().TopDefined);
+  EXPECT_TRUE(ws.State().BottomDefined);
+  EXPECT_EQ(ws.State().LineR, 1);
+  EXPECT_EQ(ws.State().LineG, 2);
+  EXPECT_EQ(ws.State().LineB, 3);
+  EXPECT_EQ(ws.State().Threshold, 1234);
+  EXPECT_TRUE(ws.State().NeedBackground);
+  EXPECT_FALSE(ws.State().NoColors);
+  EXPECT_EQ(ws.State().Values[5], 2.5f);
 
-  EXPECT_TRUE(SamePixels(ws.DisplayCopy, picture));
-  EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture, 1, 0, 4)));
+  EXPECT_TRUE(SamePixels(ws.State().DisplayCopy, picture));
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, testsupport::EnlargedSquare(picture, 1, 0, 4)));
   EXPECT_EQ(port.pictureViewReplaced, 1);
   EXPECT_EQ(port.pointerFrameChanges, 1);
-  EXPECT_EQ(port.pictureViewShows, &ws.DisplayCopy);
-  EXPECT_EQ(port.pointerFrameShows, &ws.FramePicture);
+  EXPECT_EQ(port.pictureViewShows, &ws.State().DisplayCopy);
+  EXPECT_EQ(port.pointerFrameShows, &ws.State().FramePicture);
 
   // The canvases are the same objects, drawing on the new pictures with a new canvas's state.
   ASSERT_EQ(&ws.SrcCanvas(), srcCanvas);
   ASSERT_EQ(&ws.DisplayCanvas(), displayCanvas);
-  EXPECT_EQ(&ws.SrcCanvas().Target(), &ws.SrcBitmap);
-  EXPECT_EQ(&ws.DisplayCanvas().Target(), &ws.DisplayCopy);
+  EXPECT_EQ(&ws.SrcCanvas().Target(), &ws.State().SrcBitmap);
+  EXPECT_EQ(&ws.DisplayCanvas().Target(), &ws.State().DisplayCopy);
   const auto expectFresh = [](const auto& canvas) {
     EXPECT_EQ(canvas.BrushColour(), gfx::clWhite);
     EXPECT_EQ(canvas.PenColour(), gfx::clBlack);
@@ -133,27 +135,29 @@ TEST_F(LoadedWorkspaceTest, LoadSetsPictureGridViewsAndArraysAndKeepsTheRest) {
   expectFresh(*displayCanvas);
 
   // The display copy is a picture of its own: drawing on it leaves SrcBitmap alone.
-  ws.DisplayCanvas().Rectangle(0, 0, 6, 4);
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, picture));
+  ws.EditStateForTests([](workspace::WorkspaceState& s) {
+    gfx::DisplayCanvas(s.DisplayCopy, s.DisplayTools).Rectangle(0, 0, 6, 4);
+  });
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, picture));
 }
 
 TEST_F(LoadedWorkspaceTest, ZeroLengthFileLoadsAnEmptyPicture) {
   const std::string path = PathOf("empty.bmp");
   testsupport::WriteFileBytes(path, {});
-  const gfx::Bitmap whiteFrame = ws.FramePicture;
+  const gfx::Bitmap whiteFrame = ws.State().FramePicture;
   LoadFile(path);
 
-  EXPECT_TRUE(ws.PictureLoaded);
-  EXPECT_TRUE(ws.SrcBitmap.Empty());
-  EXPECT_TRUE(ws.DisplayCopy.Empty());
-  EXPECT_EQ(ws.PicWidth, 0);
-  EXPECT_EQ(ws.PicHeight, 0);
-  EXPECT_EQ(ws.StepX, 1);
-  EXPECT_EQ(ws.SampleCount, 0);
-  EXPECT_TRUE(ws.TopBorder.empty());
-  EXPECT_TRUE(ws.BottomBorder.empty());
+  EXPECT_TRUE(ws.State().PictureLoaded);
+  EXPECT_TRUE(ws.State().SrcBitmap.Empty());
+  EXPECT_TRUE(ws.State().DisplayCopy.Empty());
+  EXPECT_EQ(ws.State().PicWidth, 0);
+  EXPECT_EQ(ws.State().PicHeight, 0);
+  EXPECT_EQ(ws.State().StepX, 1);
+  EXPECT_EQ(ws.State().SampleCount, 0);
+  EXPECT_TRUE(ws.State().TopBorder.empty());
+  EXPECT_TRUE(ws.State().BottomBorder.empty());
   // FrameSize is 0, so the frame keeps its white picture.
-  EXPECT_TRUE(SamePixels(ws.FramePicture, whiteFrame));
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, whiteFrame));
   EXPECT_EQ(port.pictureViewReplaced, 1);
 }
 
@@ -162,25 +166,27 @@ TEST_F(LoadedWorkspaceTest, SecondLoadKeepsPointerAndShowsThatSquareOfTheNewPict
   port.trackBar1 = 50;
   Load(PatternPicture(16, 16));  // FrameSize 4
   PlacePointer(4, 8);
-  ASSERT_EQ(ws.PointerPos, (gfx::Point{4, 8}));
-  ws.MapMode = true;
-  ws.TopLastX = 9;
+  ASSERT_EQ(ws.State().PointerPos, (gfx::Point{4, 8}));
+  ws.EditStateForTests([](workspace::WorkspaceState& s) {
+    s.MapMode = true;
+    s.TopLastX = 9;
+  });
 
   port.image1Client = {40, 20};
   gfx::Bitmap second = PatternPicture(32, 32);  // FrameSize 8
   second.SetPixel(4, 8, gfx::clLime);           // unlike any pixel of the first picture
   Load(second);
 
-  EXPECT_EQ(ws.PointerPos, (gfx::Point{4, 8}));
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, second));
-  EXPECT_TRUE(SamePixels(ws.DisplayCopy, second));
-  EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(second, 4, 8, 8)));
-  EXPECT_EQ(ws.TopBorder.size(), 32u);
-  EXPECT_EQ(ws.BottomBorder.size(), 32u);
-  EXPECT_EQ(ws.ViewWidth, 40);
-  EXPECT_EQ(ws.ViewHeight, 20);
-  EXPECT_EQ(ws.TopLastX, 0);
-  EXPECT_FALSE(ws.MapMode);
+  EXPECT_EQ(ws.State().PointerPos, (gfx::Point{4, 8}));
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, second));
+  EXPECT_TRUE(SamePixels(ws.State().DisplayCopy, second));
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, testsupport::EnlargedSquare(second, 4, 8, 8)));
+  EXPECT_EQ(ws.State().TopBorder.size(), 32u);
+  EXPECT_EQ(ws.State().BottomBorder.size(), 32u);
+  EXPECT_EQ(ws.State().ViewWidth, 40);
+  EXPECT_EQ(ws.State().ViewHeight, 20);
+  EXPECT_EQ(ws.State().TopLastX, 0);
+  EXPECT_FALSE(ws.State().MapMode);
   EXPECT_EQ(port.pictureViewReplaced, 2);
 }
 
@@ -192,15 +198,18 @@ class LoadedPictureTest : public LoadedWorkspaceTest {
     port.trackBar1 = 100;  // FrameSize 4
     Load(picture_);
     PlacePointer(2, 3);
-    for (int i = 0; i < 8; ++i) {
-      ws.TopBorder[i] = i;
-      ws.BottomBorder[i] = 10 + i;
-    }
-    ws.MapMode = true;
-    ws.TopLastX = 5;
-    ws.BottomLastX = 6;
-    ws.DisplayCanvas().MoveTo(0, 0);
-    ws.DisplayCanvas().LineTo(7, 7);  // an overlay on the view
+    ws.EditStateForTests([](workspace::WorkspaceState& s) {
+      for (int i = 0; i < 8; ++i) {
+        s.TopBorder[i] = i;
+        s.BottomBorder[i] = 10 + i;
+      }
+      s.MapMode = true;
+      s.TopLastX = 5;
+      s.BottomLastX = 6;
+      gfx::DisplayCanvas overlay(s.DisplayCopy, s.DisplayTools);
+      overlay.MoveTo(0, 0);
+      overlay.LineTo(7, 7);  // an overlay on the view
+    });
   }
 
   // Loads `path`, expects the load to fail with `expected`, and the workspace, both views and
@@ -225,7 +234,8 @@ class LoadedPictureTest : public LoadedWorkspaceTest {
 
     // The previous picture is still in use: the pointer frame magnifies it.
     PlacePointer(5, 1);
-    EXPECT_TRUE(SamePixels(ws.FramePicture, testsupport::EnlargedSquare(picture_, 5, 1, 4)));
+    EXPECT_TRUE(
+        SamePixels(ws.State().FramePicture, testsupport::EnlargedSquare(picture_, 5, 1, 4)));
   }
 
   const gfx::Bitmap picture_ = PatternPicture(8, 8);
@@ -284,10 +294,12 @@ TEST_P(FailedLoadTest, ChangesNothingAndPassesTheErrorOn) {
 // Files that report a length of 0 and are not empty: their text, or a read that fails. The
 // picture, its borders and its scan stay.
 TEST_F(LoadedPictureTest, AProcFileThatReportsLengthZeroChangesNothing) {
-  ws.TopDefined = ws.BottomDefined = true;
-  ws.NoColors = false;
+  ws.EditStateForTests([](workspace::WorkspaceState& s) {
+    s.TopDefined = s.BottomDefined = true;
+    s.NoColors = false;
+  });
   ws.Scan1Click();
-  ASSERT_TRUE(ws.ScannedSinceLoad);
+  ASSERT_TRUE(ws.State().ScannedSinceLoad);
   ExpectFailedLoadChangesNothing("/proc/self/status", "Bitmap image is not valid");
   ExpectFailedLoadChangesNothing("/proc/self/mem", "Stream read error");
 }
@@ -352,7 +364,7 @@ TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
   EXPECT_EQ(port.pictureViewReplaced, replaced);
   ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed; }});
   Load(bigger);
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, bigger));
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, bigger));
 }
 
 // Pages of one size: from the third load on, a picture is decoded into the pixels of the one
@@ -367,7 +379,7 @@ TEST_F(LoadedPictureTest, ALoadOfTheSameSizeReusesThePicturesBeforeTheCurrentOne
   Load(yellow);  // the fixture's picture is kept for the next load
   withMemory(0);
   Load(lime);
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, lime));
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, lime));
 
   const std::string cut = PathOf("cut.bmp");
   testsupport::WriteFileBytes(cut, FirstHalf(testsupport::EncodeBmp24(PatternPicture(8, 8))));
@@ -381,14 +393,14 @@ TEST_F(LoadedPictureTest, ALoadOfTheSameSizeReusesThePicturesBeforeTheCurrentOne
   EXPECT_EQ(testsupport::ErrorOf([&] { Load(PatternPicture(9, 8)); }), "Out of memory");
   EXPECT_EQ(testsupport::ErrorOf([&] { Load(lime); }), "Out of memory")
       << "the load of another size released the kept pixels";
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, yellow));
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, yellow));
 }
 
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
   const WorkspaceSnapshot before(ws);
   EXPECT_THROW(LoadFile(PathOf("no-such-folder/bad.bmp")), gfx::GraphicsError);
   before.ExpectUnchanged();
-  EXPECT_FALSE(ws.PictureLoaded);
+  EXPECT_FALSE(ws.State().PictureLoaded);
   EXPECT_EQ(port.pictureViewReplaced, 0);
 }
 

@@ -70,13 +70,13 @@ TEST_F(PdfLoadingTest, LoadsTheChosenPageAtTheChosenResolution) {
   EXPECT_EQ(sizes[0].pixels, (gfx::Size{200, 100}));
   EXPECT_EQ(sizes[1].pixels, (gfx::Size{3334, 1667}));
   EXPECT_EQ(sizes[1].refusal, "");
-  EXPECT_EQ(ws.PicWidth, 400);
-  EXPECT_EQ(ws.PicHeight, 200);
-  EXPECT_EQ(ws.SampleCount, 400);
+  EXPECT_EQ(ws.State().PicWidth, 400);
+  EXPECT_EQ(ws.State().PicHeight, 200);
+  EXPECT_EQ(ws.State().SampleCount, 400);
   // The diagonal runs from the top-left corner to the bottom-right one.
   for (int x : {20, 200, 380}) {
-    EXPECT_LT(gfx::RedOf(ws.SrcBitmap.Pixel(x, x / 2)), 80) << x;
-    EXPECT_EQ(ws.SrcBitmap.Pixel(x, (x / 2 + 100) % 200), gfx::clWhite) << x;
+    EXPECT_LT(gfx::RedOf(ws.State().SrcBitmap.Pixel(x, x / 2)), 80) << x;
+    EXPECT_EQ(ws.State().SrcBitmap.Pixel(x, (x / 2 + 100) % 200), gfx::clWhite) << x;
   }
   EXPECT_EQ(port.upDown1, 4);  // the page counter is not the document's page
   EXPECT_TRUE(port.messages.empty());
@@ -97,7 +97,7 @@ TEST_F(PdfLoadingTest, TheThumbnailsHelperEndsAsThePageDialogCloses) {
   port.whileRendering = [&] { duringRender.push_back(testsupport::RunningChildProcesses()); };
   port.pdfPageAnswers = {loader::PdfPageChoice{1, 72}, std::nullopt};
   LoadFile(TwoPages());
-  EXPECT_EQ(ws.PicWidth, 200);
+  EXPECT_EQ(ws.State().PicWidth, 200);
   EXPECT_EQ(testsupport::RunningChildProcesses(), 0);
   LoadFile(TwoPages());  // cancelled
   EXPECT_EQ(testsupport::RunningChildProcesses(), 0);
@@ -153,7 +153,7 @@ TEST_F(PdfLoadingTest, APasswordIsAskedAgainUntilItOpensAndCancelChangesNothing)
   port.pdfPageAnswers.push_back(loader::PdfPageChoice{0, 72});
   LoadFile(locked);
   EXPECT_EQ(port.passwordAsks, (std::vector<bool>{false, true, true}));
-  EXPECT_EQ(ws.PicWidth, 200);
+  EXPECT_EQ(ws.State().PicWidth, 200);
 }
 
 TEST_F(PdfLoadingTest, CancellingThePageOrTheRenderChangesNothing) {

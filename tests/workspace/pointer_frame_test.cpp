@@ -37,10 +37,10 @@ TEST_P(PlacePointerTest, PointerAtPicturePointAndFrameShowsItsSquare) {
 
   PlacePointer(c.X, c.Y);
 
-  EXPECT_EQ(ws.PointerPos, (gfx::Point{c.x, c.y}));
-  EXPECT_TRUE(SamePixels(ws.FramePicture, EnlargedSquare(picture, c.x, c.y, 4)));
+  EXPECT_EQ(ws.State().PointerPos, (gfx::Point{c.x, c.y}));
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, EnlargedSquare(picture, c.x, c.y, 4)));
   EXPECT_EQ(port.pointerFrameChanges, frameChanges + 1);
-  EXPECT_TRUE(SamePixels(ws.DisplayCopy, picture)) << "the view shows no marker";
+  EXPECT_TRUE(SamePixels(ws.State().DisplayCopy, picture)) << "the view shows no marker";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,20 +55,20 @@ TEST_F(LoadedWorkspaceTest, PicturePointOfWidePictureIsNotWrappedAround) {
   port.image1Client = {50000, 1};
   Load(gfx::Bitmap(70000, 1, gfx::clGreen));
   PlacePointer(40000, 0);
-  EXPECT_EQ(ws.PointerPos, (gfx::Point{56000, 0}));
+  EXPECT_EQ(ws.State().PointerPos, (gfx::Point{56000, 0}));
 
   // Beyond the 32-bit range the point saturates, and the square's edges with it.
   port.trackBar1 = 200;  // FrameSize 1
-  const gfx::Bitmap frame = ws.FramePicture;
+  const gfx::Bitmap frame = ws.State().FramePicture;
   PlacePointer(std::numeric_limits<int>::max(), 0);
-  EXPECT_EQ(ws.PointerPos, (gfx::Point{std::numeric_limits<int>::max(), 0}));
-  EXPECT_TRUE(SamePixels(ws.FramePicture, frame));
+  EXPECT_EQ(ws.State().PointerPos, (gfx::Point{std::numeric_limits<int>::max(), 0}));
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, frame));
   ws.Erase1Click();
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, gfx::Bitmap(70000, 1, gfx::clGreen)));
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, gfx::Bitmap(70000, 1, gfx::clGreen)));
 }
 
 TEST_F(LoadedWorkspaceTest, RightReleaseBeforeAnyLoadChangesNothing) {
-  ws.PointerPos = {3, 4};
+  ws.EditStateForTests([](workspace::WorkspaceState& s) { s.PointerPos = {3, 4}; });
   const WorkspaceSnapshot before(ws);
   PlacePointer(10, 10);
   before.ExpectUnchanged();
@@ -92,14 +92,14 @@ TEST_F(LoadedWorkspaceTest, FrameSizeZeroKeepsWhatTheFrameShowed) {
   port.trackBar1 = 100;
   Load(PatternPicture(8, 8));
   PlacePointer(2, 2);
-  const gfx::Bitmap shown = ws.FramePicture;
+  const gfx::Bitmap shown = ws.State().FramePicture;
   const int frameChanges = port.pointerFrameChanges;
 
   port.trackBar1 = 0;
   PlacePointer(5, 5);
 
-  EXPECT_EQ(ws.PointerPos, (gfx::Point{5, 5}));
-  EXPECT_TRUE(SamePixels(ws.FramePicture, shown));
+  EXPECT_EQ(ws.State().PointerPos, (gfx::Point{5, 5}));
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, shown));
   EXPECT_EQ(port.pointerFrameChanges, frameChanges + 1);
 }
 
@@ -111,7 +111,7 @@ TEST_F(LoadedWorkspaceTest, SquareLargerThanTheFrameIsReducedByAnd) {
 
   const gfx::Bitmap expected(workspace::kFrameSide, workspace::kFrameSide,
                              testsupport::kCheckerEven & testsupport::kCheckerOdd);
-  EXPECT_TRUE(SamePixels(ws.FramePicture, expected));
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, expected));
 }
 
 struct EraseCase {
@@ -147,21 +147,23 @@ TEST_P(EraseTest, PaintsTheSquareOverAndRedrawsTheView) {
   PlacePointer(c.X, c.Y);
   port.trackBar1 = c.trackBar1;
   const int side = ws.FrameSize();
-  ws.DisplayCanvas().SetPenColour(gfx::clLime);
-  ws.DisplayCanvas().MoveTo(0, 7);
-  ws.DisplayCanvas().LineTo(8, 7);  // an overlay Erase must remove
-  ws.DisplayCanvas().TakeChanges();
-  const gfx::Bitmap frame = ws.FramePicture;
+  ws.EditStateForTests([](workspace::WorkspaceState& s) {
+    gfx::DisplayCanvas overlay(s.DisplayCopy, s.DisplayTools);
+    overlay.SetPenColour(gfx::clLime);
+    overlay.MoveTo(0, 7);
+    overlay.LineTo(8, 7);  // an overlay Erase must remove
+  });
+  const gfx::Bitmap frame = ws.State().FramePicture;
   const int frameChanges = port.pointerFrameChanges;
   port.pictureViewChanges.clear();
 
   ws.Erase1Click();
 
-  const gfx::Bitmap expected = Erased(picture, ws.PointerPos, side);
-  EXPECT_TRUE(SamePixels(ws.SrcBitmap, expected));
-  EXPECT_TRUE(SamePixels(ws.DisplayCopy, expected));
+  const gfx::Bitmap expected = Erased(picture, ws.State().PointerPos, side);
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, expected));
+  EXPECT_TRUE(SamePixels(ws.State().DisplayCopy, expected));
   EXPECT_FALSE(port.pictureViewChanges.empty());
-  EXPECT_TRUE(SamePixels(ws.FramePicture, frame)) << "Erase does not refresh the frame";
+  EXPECT_TRUE(SamePixels(ws.State().FramePicture, frame)) << "Erase does not refresh the frame";
   EXPECT_EQ(port.pointerFrameChanges, frameChanges);
 }
 
@@ -181,7 +183,7 @@ TEST_F(LoadedWorkspaceTest, EraseBeforeAnyLoadChangesOnlyTheBrush) {
   expected.SrcTools.brushColour = gfx::kInvalidColour;
   ws.Erase1Click();
   EXPECT_EQ(ws.State(), expected);
-  EXPECT_TRUE(ws.SrcBitmap.Empty());
+  EXPECT_TRUE(ws.State().SrcBitmap.Empty());
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ class SaveTest : public testsupport::LoadedWorkspaceTest {
   // A picture 3 pixels wide gives 3 samples; the values are set as a scan would leave them.
   void LoadThreeSamples() {
     Load(gfx::Bitmap(3, 10, gfx::clWhite));
-    ws.Values[1] = 0.5f;
-    ws.Values[2] = 0.253333f;
+    ws.EditStateForTests([](workspace::WorkspaceState& s) {
+      s.Values[1] = 0.5f;
+      s.Values[2] = 0.253333f;
+    });
   }
   void SaveAs(const std::string& path) {
     port.saveAnswers.push_back(path);
@@ -79,8 +81,8 @@ TEST_F(SaveTest, DoesNothingWithoutSamples) {
   const std::string empty = PathOf("empty.bmp");
   testsupport::WriteFileBytes(empty, {});  // a file of length zero is the empty picture
   LoadFile(empty);
-  ASSERT_TRUE(ws.PictureLoaded);
-  ASSERT_EQ(ws.SampleCount, 0);
+  ASSERT_TRUE(ws.State().PictureLoaded);
+  ASSERT_EQ(ws.State().SampleCount, 0);
   ws.Save1Click();  // an empty picture
   EXPECT_TRUE(port.saveSuggestions.empty());
   EXPECT_EQ(port.upDown1, 1);

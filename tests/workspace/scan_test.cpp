@@ -56,18 +56,20 @@ TEST_F(ScanTest, PreconditionsAreCheckedInOrderWithTheBusyCursorAroundTheMessage
   for (const Case& c : cases) {
     LoadShown(Inked(3, 10, {{1, 5}}));
     ws.Grid1Click();
-    ws.TopDefined = c.top;
-    ws.BottomDefined = c.bottom;
-    ws.NoColors = c.noColors;
-    ws.NeedBackground = c.needBackground;
-    ws.Values[1] = 0.5f;
+    ws.EditStateForTests([&](workspace::WorkspaceState& s) {
+      s.TopDefined = c.top;
+      s.BottomDefined = c.bottom;
+      s.NoColors = c.noColors;
+      s.NeedBackground = c.needBackground;
+      s.Values[1] = 0.5f;
+    });
     port.messages.clear();
     port.busyCursorCalls.clear();
     port.pictureViewChanges.clear();
     ws.Scan1Click();
     EXPECT_EQ(port.messages, std::vector<std::string>{c.message});
     EXPECT_EQ(port.busyCursorCalls, (std::vector<bool>{true, false}));
-    EXPECT_EQ(ws.Values[1], 0.5f);
+    EXPECT_EQ(ws.State().Values[1], 0.5f);
     EXPECT_TRUE(port.pictureViewChanges.empty());
     EXPECT_FALSE(port.label3);
   }
@@ -98,8 +100,9 @@ TEST_F(ScanTest, ValuesAreSinglePrecisionMeansAndTheCurveRowIsTruncated) {
     CalibrateInk(kInk);
     port.busyCursorCalls.clear();
     ws.Scan1Click();
-    EXPECT_EQ(ws.Values[0], 0.0f);
-    EXPECT_EQ(ws.Values[1], c.value) << "first ink row " << (c.inkRows.empty() ? -1 : c.inkRows[0]);
+    EXPECT_EQ(ws.State().Values[0], 0.0f);
+    EXPECT_EQ(ws.State().Values[1], c.value)
+        << "first ink row " << (c.inkRows.empty() ? -1 : c.inkRows[0]);
     EXPECT_EQ(ws.DisplayCanvas().PenPos(), (gfx::Point{1, c.curveRow}));
     EXPECT_EQ(port.busyCursorCalls, (std::vector<bool>{true, false}));
     EXPECT_TRUE(port.label3);
@@ -114,28 +117,28 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
   ws.Image1MouseDown(MouseButton::Left, ShiftState{}, 40, 20);
   const auto greenPixels = [this] {
     int n = 0;
-    for (int y = 0; y < ws.DisplayCopy.Height(); ++y)
-      for (int x = 0; x < ws.DisplayCopy.Width(); ++x)
-        n += ws.DisplayCopy.Pixel(x, y) == gfx::clGreen;
+    for (int y = 0; y < ws.State().DisplayCopy.Height(); ++y)
+      for (int x = 0; x < ws.State().DisplayCopy.Width(); ++x)
+        n += ws.State().DisplayCopy.Pixel(x, y) == gfx::clGreen;
     return n;
   };
   ASSERT_GT(greenPixels(), 0);
   CalibrateInk(kInk);
-  ws.Values[0] = 0.0f;
+  ws.EditStateForTests([](workspace::WorkspaceState& s) { s.Values[0] = 0.0f; });
   port.pictureViewChanges.clear();
-  const gfx::Bitmap before = ws.DisplayCopy.ToBitmap();
+  const gfx::Bitmap before = ws.State().DisplayCopy.ToBitmap();
   ws.Scan1Click();
 
-  EXPECT_EQ(ws.Values[30], 0.25f);
+  EXPECT_EQ(ws.State().Values[30], 0.25f);
   EXPECT_EQ(ws.DisplayCanvas().PenColour(), gfx::clLime);
   EXPECT_EQ(ws.DisplayCanvas().PenWidth(), 4);
-  const gfx::CopyOnWriteBitmap& shown = ws.DisplayCopy;
+  const gfx::CopyOnWriteBitmap& shown = ws.State().DisplayCopy;
   for (int x = 5; x < 59; ++x) EXPECT_EQ(shown.Pixel(x, 30), gfx::clLime) << "column " << x;
   // The start of the curve: a line from the top-left corner to the first sample.
   EXPECT_EQ(shown.Pixel(0, 0), gfx::clLime);
   EXPECT_EQ(greenPixels(), 0);  // the border lines are gone
   EXPECT_EQ(shown.Pixel(30, 5), gfx::clWhite);
-  EXPECT_EQ(ws.SrcBitmap.Pixel(30, 30), kInk);
+  EXPECT_EQ(ws.State().SrcBitmap.Pixel(30, 30), kInk);
   // The redraw (the border lines removed) and the curve reach the view together, as rectangles
   // that cover every changed pixel.
   for (int y = 0; y < shown.Height(); ++y) {
@@ -151,19 +154,19 @@ TEST_F(ScanTest, TheCurveIsDrawnInLimeOverTheCleanedPicture) {
   // Erase redraws the view from the picture, removing the curve; the samples stay.
   port.trackBar1 = 0;
   ws.Erase1Click();
-  EXPECT_TRUE(testsupport::SamePixels(ws.DisplayCopy, ws.SrcBitmap));
-  EXPECT_EQ(ws.Values[30], 0.25f);
+  EXPECT_TRUE(testsupport::SamePixels(ws.State().DisplayCopy, ws.State().SrcBitmap));
+  EXPECT_EQ(ws.State().Values[30], 0.25f);
 }
 
 TEST_F(ScanTest, OnePixelWidePictureDrawsNoCurveButIsReadyToSave) {
   LoadShown(Inked(1, 20, {{0, 5}}));
   MapBand(0, 20);
   CalibrateInk(kInk);
-  ws.Values[1] = 0.5f;
+  ws.EditStateForTests([](workspace::WorkspaceState& s) { s.Values[1] = 0.5f; });
   ws.Scan1Click();
-  EXPECT_EQ(ws.Values[0], 0.0f);
-  EXPECT_EQ(ws.Values[1], 0.5f);
-  EXPECT_TRUE(testsupport::SamePixels(ws.DisplayCopy, ws.SrcBitmap));
+  EXPECT_EQ(ws.State().Values[0], 0.0f);
+  EXPECT_EQ(ws.State().Values[1], 0.5f);
+  EXPECT_TRUE(testsupport::SamePixels(ws.State().DisplayCopy, ws.State().SrcBitmap));
   EXPECT_EQ(ws.DisplayCanvas().PenPos(), (gfx::Point{0, 0}));
   EXPECT_TRUE(port.label3);
 }
@@ -174,18 +177,18 @@ TEST_F(ScanTest, AThousandColumnsAreSampledEveryOtherColumn) {
   std::vector<gfx::Point> ink;
   for (int x = 0; x < 1000; ++x) ink.push_back({x, inkRow(x)});
   LoadShown(Inked(1000, 600, ink));
-  ASSERT_EQ(ws.StepX, 2);
-  ASSERT_EQ(ws.SampleCount, 500);
+  ASSERT_EQ(ws.State().StepX, 2);
+  ASSERT_EQ(ws.State().SampleCount, 500);
   MapBand(0, 600);
   CalibrateInk(kInk);
-  ws.Values[500] = 0.5f;
+  ws.EditStateForTests([](workspace::WorkspaceState& s) { s.Values[500] = 0.5f; });
   ws.Scan1Click();
-  EXPECT_EQ(ws.Values[0], 0.0f);
+  EXPECT_EQ(ws.State().Values[0], 0.0f);
   for (int i = 1; i < 500; ++i)
-    ASSERT_EQ(ws.Values[static_cast<std::size_t>(i)],
+    ASSERT_EQ(ws.State().Values[static_cast<std::size_t>(i)],
               static_cast<float>(1.0L - static_cast<long double>(inkRow(2 * i)) / 600))
         << "sample " << i;
-  EXPECT_EQ(ws.Values[500], 0.5f);
+  EXPECT_EQ(ws.State().Values[500], 0.5f);
   EXPECT_EQ(ws.DisplayCanvas().PenPos().x, 998);
 }
 
@@ -196,11 +199,11 @@ TEST_F(ScanTest, AScanRightAfterALoadUsesTheLastRowsOfThePreviousMap) {
   CalibrateInk(kInk);
   LoadShown(Inked(4, 100, {{1, 22}, {1, 30}, {2, 59}, {3, 60}}));
   ws.Scan1Click();
-  EXPECT_EQ(ws.TopBorder, (std::vector<int>{25, 25, 25, 25}));
-  EXPECT_EQ(ws.BottomBorder, (std::vector<int>{60, 60, 60, 60}));
-  EXPECT_EQ(ws.Values[1], 0.7f);
-  EXPECT_EQ(ws.Values[2], static_cast<float>(1.0L - 59.0L / 100));
-  EXPECT_EQ(ws.Values[3], 0.0f);
+  EXPECT_EQ(ws.State().TopBorder, (std::vector<int>{25, 25, 25, 25}));
+  EXPECT_EQ(ws.State().BottomBorder, (std::vector<int>{60, 60, 60, 60}));
+  EXPECT_EQ(ws.State().Values[1], 0.7f);
+  EXPECT_EQ(ws.State().Values[2], static_cast<float>(1.0L - 59.0L / 100));
+  EXPECT_EQ(ws.State().Values[3], 0.0f);
 }
 
 TEST_F(ScanTest, AnEmptyBandGivesZero) {
@@ -210,9 +213,9 @@ TEST_F(ScanTest, AnEmptyBandGivesZero) {
     LoadShown(Inked(2, 50, ink));
     MapBand(top, 30);  // the bottom border at or above the top border
     CalibrateInk(kInk);
-    ws.Values[1] = 0.5f;
+    ws.EditStateForTests([](workspace::WorkspaceState& s) { s.Values[1] = 0.5f; });
     ws.Scan1Click();
-    EXPECT_EQ(ws.Values[1], 0.0f) << "top " << top;
+    EXPECT_EQ(ws.State().Values[1], 0.0f) << "top " << top;
   }
 }
 
@@ -222,12 +225,12 @@ TEST_F(ScanTest, BandRowsOutsideThePictureReadAsWhite) {
   LoadShown(gfx::Bitmap(2, 10, gfx::clBlack));
   MapBand(-2, 12);
   CalibrateInk(kInk);
-  ws.LineR = ws.LineG = ws.LineB = 255;
+  ws.EditStateForTests([](workspace::WorkspaceState& s) { s.LineR = s.LineG = s.LineB = 255; });
   ws.Scan1Click();
-  Sectr expected;
+  scan::Sectr expected;
   for (const int y : {-2, -1, 10, 11})
     expected.Accumulate(static_cast<float>(1.0L - static_cast<long double>(y) / 10));
-  EXPECT_EQ(ws.Values[1], static_cast<float>(expected.Mean()));
+  EXPECT_EQ(ws.State().Values[1], static_cast<float>(expected.Mean()));
 }
 
 }  // namespace

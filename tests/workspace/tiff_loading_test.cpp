@@ -26,7 +26,7 @@ class TiffLoadTest : public LoadedWorkspaceTest {
   TiffLoadTest() {
     port.image1Client = {8, 8};
     Load(PatternPicture(8, 8));
-    ws.MapMode = true;
+    ws.EditStateForTests([](workspace::WorkspaceState& s) { s.MapMode = true; });
     port.upDown1 = 7;
   }
   std::string WriteTiff(const std::vector<TiffPicture>& pages) {
@@ -41,9 +41,9 @@ TEST_F(TiffLoadTest, TheChosenPageIsLoadedAndThePageCounterKept) {
   LoadFile(WriteTiff({PatternPage(5, 4), PatternPage(9, 6), PatternPage(3, 3)}));
   ASSERT_EQ(port.pageChoices.size(), 1u);
   EXPECT_EQ(port.pageChoices[0].size(), 3u);
-  EXPECT_TRUE(testsupport::SamePixels(ws.SrcBitmap, PatternPicture(9, 6)));
-  EXPECT_EQ(ws.PicWidth, 9);
-  EXPECT_FALSE(ws.MapMode);
+  EXPECT_TRUE(testsupport::SamePixels(ws.State().SrcBitmap, PatternPicture(9, 6)));
+  EXPECT_EQ(ws.State().PicWidth, 9);
+  EXPECT_FALSE(ws.State().MapMode);
   EXPECT_EQ(port.upDown1, 7);
 }
 

@@ -39,7 +39,7 @@ TEST_F(WorkflowTest, FromPictureToPageFile) {
   PlacePointer(8, 4);
   ws.Image2MouseUp(MouseButton::Right, ShiftState{}, 64, 64);
   // 5 * (235^2 + 215^2 + 55^2) / 10
-  ASSERT_EQ(ws.Threshold, 52237);
+  ASSERT_EQ(ws.State().Threshold, 52237);
 
   // The top border along row 1, the bottom border below the last row (view rows are doubled).
   ws.Grid1Click();
