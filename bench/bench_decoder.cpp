@@ -39,8 +39,8 @@
 #include <vector>
 
 #include "bench/bench_files.h"
-#include "gfx/bmp_decoder.h"
 #include "gfx/huge_pages.h"
+#include "loader/bmp_decoder.h"
 #include "loader/picture_preview.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/test_files.h"
@@ -142,7 +142,7 @@ class Files {
 void BM_LoadBmpFile(benchmark::State& state, const std::string Files::*which) {
   const std::string& path = Files::Get().*which;
   for (auto _ : state) {
-    const gfx::Bitmap picture = gfx::LoadBmpFile(path);
+    const gfx::Bitmap picture = loader::LoadBmpFile(path);
     benchmark::DoNotOptimize(picture.Data());
   }
   state.SetBytesProcessed(state.iterations() *
@@ -238,7 +238,7 @@ void BM_LimitLoopOnly(benchmark::State& state, Pages pages) {
 // buffer.
 void BM_PreviewThumbnail(benchmark::State& state) {
   for (auto _ : state) {
-    const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Files::Get().bgr24, {156, 156});
+    const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(Files::Get().bgr24, {156, 156});
     benchmark::DoNotOptimize(thumbnail.Data());
   }
 }
@@ -431,7 +431,7 @@ void BM_PeakMemoryOfOneLoad(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t child = fork();
     if (child == 0) {
-      (void)gfx::LoadBmpFile(path);
+      (void)loader::LoadBmpFile(path);
       _exit(0);
     }
     int status = 0;

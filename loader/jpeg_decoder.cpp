@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "gfx/background_prefault.h"
-#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
 #include "gfx/row_reduction.h"
 #include "loader/exif_orientation.h"
 #include "loader/orientation.h"
@@ -76,7 +76,7 @@ struct Decoder {
   bool multipleScans = false;
   RowLoop rows;
 
-  explicit Decoder(gfx::bmp::Source& s) : reader(s, 0, kReadChunk) {}
+  explicit Decoder(Source& s) : reader(s, 0, kReadChunk) {}
   ~Decoder() {
     if (created) jpeg_destroy_decompress(&info);
   }
@@ -319,13 +319,12 @@ struct Stopped {};
 [[noreturn]] void Fail(const Decoder& d) {
   if (d.stopped) throw Stopped{};
   if (d.failure) std::rethrow_exception(d.failure);
-  if (d.streamEnded) throw gfx::bmp::StreamReadError();
-  if (d.outOfMemory) throw gfx::bmp::OutOfMemory();
+  if (d.streamEnded) throw gfx::StreamReadError();
+  if (d.outOfMemory) throw gfx::OutOfMemory();
   if (d.tooManyScans) {
-    throw gfx::GraphicsError("JPEG image is not valid: more than " + std::to_string(kMaxJpegScans) +
-                             " scans");
+    throw gfx::JpegImageNotValid("more than " + std::to_string(kMaxJpegScans) + " scans");
   }
-  throw gfx::GraphicsError(std::string("JPEG image is not valid: ") + d.message);
+  throw gfx::JpegImageNotValid(d.message);
 }
 
 // What libjpeg keeps besides the picture: the whole image's DCT coefficients when the file has
@@ -352,11 +351,11 @@ std::unique_ptr<T[]> Buffer(std::size_t count) {
   try {
     return std::make_unique_for_overwrite<T[]>(count);
   } catch (const std::bad_alloc&) {
-    throw gfx::bmp::OutOfMemory();
+    throw gfx::OutOfMemory();
   }
 }
 
-gfx::Bitmap Decode(gfx::bmp::Source& source, const LoadLimits& limits,
+gfx::Bitmap Decode(Source& source, const LoadLimits& limits,
                    std::function<unsigned(gfx::Size, int)> scaleFor, std::stop_token stop) {
   auto d = std::make_unique<Decoder>(source);
   d->exif.reserve(kMaxMarkerBytes);
@@ -393,19 +392,19 @@ gfx::Bitmap Decode(gfx::bmp::Source& source, const LoadLimits& limits,
 
 }  // namespace
 
-gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits, int scaleDenominator) {
+gfx::Bitmap DecodeJpeg(Source& source, const LoadLimits& limits, int scaleDenominator) {
   const auto scale = static_cast<unsigned>(scaleDenominator);
   return Decode(source, limits, [scale](gfx::Size, int) { return scale; }, {});
 }
 
-gfx::Bitmap JpegThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+gfx::Bitmap JpegThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits,
                           std::stop_token stop) {
   gfx::Size wanted;
   const auto scaleFor = [&wanted, maxSize, &limits](gfx::Size stored, int orientation) {
     // A picture too large to load has no preview either, however small its scaled copy.
     if (static_cast<std::uint64_t>(stored.width) * static_cast<std::uint64_t>(stored.height) >
         limits.pixelLimit) {
-      throw gfx::bmp::InvalidImage();
+      throw gfx::BitmapImageNotValid();
     }
     wanted = gfx::FitInside(OrientedSize(orientation, stored), maxSize);
     const gfx::Size storedWanted = OrientedSize(orientation, wanted);

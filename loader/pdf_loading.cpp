@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
 #include "loader/picture_allocation.h"
 #include "pdfrender/pdf_document.h"
 
@@ -71,8 +71,8 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
   if (!size.refusal.empty()) {
     const std::uint64_t pixels = static_cast<std::uint64_t>(size.pixels.width) *
                                  static_cast<std::uint64_t>(size.pixels.height);
-    if (pixels == 0 || pixels > limits.pixelLimit) throw gfx::bmp::InvalidImage();
-    throw gfx::bmp::OutOfMemory();
+    if (pixels == 0 || pixels > limits.pixelLimit) throw gfx::BitmapImageNotValid();
+    throw gfx::OutOfMemory();
   }
   try {
     return document->Render(choice->page, choice->dpi,

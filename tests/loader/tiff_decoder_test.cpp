@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_source.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/same_pixels.h"
 #include "tests/support/tiff_samples.h"
@@ -49,7 +49,7 @@ class QueueChooser : public loader::PageChooser {
 
 std::optional<gfx::Bitmap> Decode(const Bytes& file, loader::PageChooser& chooser,
                                   const loader::LoadLimits& limits = {}) {
-  gfx::bmp::MemorySource source(file);
+  loader::MemorySource source(file);
   return loader::LoadPictureFrom(source, chooser, limits);
 }
 

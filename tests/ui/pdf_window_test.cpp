@@ -117,7 +117,7 @@ class PdfWindowTest : public QObject {
   // `limit` bounds the render; opening and thumbnails keep at least their usual limit, so that a
   // busy machine starting the helper slowly does not turn a crash into a timeout.
   void UseHelper(std::vector<std::string> arguments, std::chrono::seconds limit,
-                 std::uint64_t pixelLimit = gfx::kDefaultPixelLimit) {
+                 std::uint64_t pixelLimit = loader::kDefaultPixelLimit) {
     loader::LoadLimits limits;
     limits.pdf.helperPath = KELVARA_HELPER_PATH;
     limits.pdf.renderLimit = limit;

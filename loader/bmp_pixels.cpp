@@ -2,23 +2,23 @@
 // time and converted straight into their rows of the bitmap (bottom-up files into the rows from
 // the bottom), so a file read from disk needs the bitmap and one small buffer, never a copy of
 // the whole file.
-#include "gfx/bmp_pixels.h"
+#include "loader/bmp_pixels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "gfx/bmp_errors.h"
-#include "gfx/bmp_rle.h"
-#include "gfx/bmp_rows.h"
+#include "gfx/error.h"
+#include "loader/bmp_rle.h"
+#include "loader/bmp_rows.h"
 
-namespace gfx::bmp {
+namespace loader::bmp {
 namespace {
 
 // Small enough to stay in the processor's cache between the read and the conversion.
 constexpr std::uint64_t kChunkBytes = 256 * 1024;
 
-void DecodeUncompressed(Source& source, const Format& format, Bitmap& picture) {
+void DecodeUncompressed(Source& source, const Format& format, gfx::Bitmap& picture) {
   const RowDecoder decoder(format);
   const std::uint64_t stride = format.Stride();
   const std::uint64_t rowBytes = format.RowBytes();
@@ -41,10 +41,10 @@ void DecodeUncompressed(Source& source, const Format& format, Bitmap& picture) {
 
 }  // namespace
 
-Bitmap DecodePixels(Source& source, const Format& format, const PictureAllocator& allocate) {
+gfx::Bitmap DecodePixels(Source& source, const Format& format, const PictureAllocator& allocate) {
   const bool compressed = format.compression != Compression::kNone;
-  if (!compressed && !format.PixelArrayFits(source.Size())) throw StreamReadError();
-  Bitmap picture = allocate(format.width, format.height);
+  if (!compressed && !format.PixelArrayFits(source.Size())) throw gfx::StreamReadError();
+  gfx::Bitmap picture = allocate(format.width, format.height);
   if (compressed) {
     std::fill_n(picture.Data(), picture.PixelCount(), format.palette[0]);
     DecodeRle(source, format, picture);
@@ -54,4 +54,4 @@ Bitmap DecodePixels(Source& source, const Format& format, const PictureAllocator
   return picture;
 }
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "gfx/bitmap.h"
-#include "gfx/bmp_decoder.h"
-#include "gfx/bmp_format.h"
-#include "gfx/bmp_source.h"
+#include "loader/bmp_decoder.h"
+#include "loader/bmp_format.h"
+#include "loader/source.h"
 
-namespace gfx::bmp {
+namespace loader::bmp {
 
 // The whole picture. For uncompressed data it first checks that the source holds every row
 // ("Stream read error" if not), so a short file costs no allocation; then it takes the bitmap
 // from `allocate`, whose errors pass through.
-Bitmap DecodePixels(Source& source, const Format& format, const PictureAllocator& allocate);
+gfx::Bitmap DecodePixels(Source& source, const Format& format, const PictureAllocator& allocate);
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp
