@@ -22,10 +22,9 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
+#include "loader/picture_size.h"
 
 namespace loader {
-
-inline constexpr std::uint64_t kDefaultPixelLimit = std::uint64_t{1} << 30;
 
 class Source;
 

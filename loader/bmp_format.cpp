@@ -3,11 +3,11 @@
 #include "loader/bmp_format.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 
 #include "gfx/error.h"
 #include "loader/bmp_bytes.h"
+#include "loader/picture_size.h"
 
 namespace loader::bmp {
 namespace {
@@ -71,11 +71,8 @@ HeaderFields ReadInfoHeader(const std::uint8_t* h, std::uint32_t size) {
 void CheckDimensions(const HeaderFields& f, std::uint64_t pixelLimit, Format& format) {
   if (f.width <= 0 || f.height == 0) throw gfx::BitmapImageNotValid();
   const std::int64_t rows = f.height < 0 ? -f.height : f.height;
-  if (f.width > INT_MAX || rows > INT_MAX) throw gfx::BitmapImageNotValid();
-  // Both factors are below 2^31, so the product fits.
-  if (static_cast<std::uint64_t>(f.width) * static_cast<std::uint64_t>(rows) > pixelLimit) {
-    throw gfx::BitmapImageNotValid();
-  }
+  ThrowIfRefused(CheckPictureSize(static_cast<std::uint64_t>(f.width),
+                                  static_cast<std::uint64_t>(rows), pixelLimit));
   format.width = static_cast<int>(f.width);
   format.height = static_cast<int>(rows);
   format.topDown = f.height < 0;

@@ -402,10 +402,8 @@ gfx::Bitmap JpegThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& l
   gfx::Size wanted;
   const auto scaleFor = [&wanted, maxSize, &limits](gfx::Size stored, int orientation) {
     // A picture too large to load has no preview either, however small its scaled copy.
-    if (static_cast<std::uint64_t>(stored.width) * static_cast<std::uint64_t>(stored.height) >
-        limits.pixelLimit) {
-      throw gfx::BitmapImageNotValid();
-    }
+    ThrowIfRefused(CheckPictureSize(static_cast<std::uint64_t>(stored.width),
+                                    static_cast<std::uint64_t>(stored.height), limits.pixelLimit));
     wanted = gfx::FitInside(OrientedSize(orientation, stored), maxSize);
     const gfx::Size storedWanted = OrientedSize(orientation, wanted);
     // libjpeg rounds a scaled side up, so 1/n keeps at least ceil(side / n) pixels.

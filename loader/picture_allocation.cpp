@@ -2,18 +2,14 @@
 // allocates it.
 #include "loader/picture_allocation.h"
 
-#include <climits>
-
-#include "gfx/copy_on_write_bitmap.h"
 #include "gfx/error.h"
-#include "gfx/geometry.h"
 
 namespace loader {
 
-std::uint64_t LoadedPictureBytes(std::uint64_t width, std::uint64_t height) {
-  // Sides below 2^31 keep every product below 2^64.
-  const gfx::Size size{static_cast<int>(width), static_cast<int>(height)};
-  return width * height * sizeof(gfx::Colour) + gfx::CopyOnWriteOverheadEstimate(size);
+SizeRefusal CheckPictureSize(std::uint64_t width, std::uint64_t height, const LoadLimits& limits) {
+  const SizeRefusal pixels = CheckPictureSize(width, height, limits.pixelLimit);
+  if (pixels != SizeRefusal::kNone) return pixels;
+  return CheckPictureMemory(width, height, limits.availableMemory());
 }
 
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits) {
@@ -22,10 +18,7 @@ gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const Loa
 
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits,
                             std::uint64_t workingBytes) {
-  if (width > INT_MAX || height > INT_MAX) throw gfx::BitmapImageNotValid();
-  // Both sides fit in 31 bits, so the product cannot overflow 64 bits.
-  const std::uint64_t pixels = width * height;
-  if (pixels > limits.pixelLimit) throw gfx::BitmapImageNotValid();
+  ThrowIfRefused(CheckPictureSize(width, height, limits.pixelLimit));
   if (limits.takeSpare) {
     gfx::Bitmap spare = limits.takeSpare(static_cast<int>(width), static_cast<int>(height));
     // The picture needs no new memory then, only the decoder's own.
@@ -34,9 +27,7 @@ gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const Loa
       return spare;
     }
   }
-  const std::uint64_t available = limits.availableMemory();
-  const std::uint64_t needed = LoadedPictureBytes(width, height);
-  if (needed > available || workingBytes > available - needed) throw gfx::OutOfMemory();
+  ThrowIfRefused(CheckPictureMemory(width, height, limits.availableMemory(), workingBytes));
   return gfx::Bitmap::Uninitialised(static_cast<int>(width), static_cast<int>(height));
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "gfx/error.h"
+#include "loader/bmp_decoder.h"
 #include "loader/jpeg_decoder.h"
 #include "loader/pdf_loading.h"
 #include "loader/picture_allocation.h"

@@ -20,8 +20,8 @@
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
 #include "loader/available_memory.h"
-#include "loader/bmp_decoder.h"
 #include "loader/pdf_questions.h"
+#include "loader/picture_size.h"
 #include "pdfrender/pdf_document.h"
 
 namespace loader {

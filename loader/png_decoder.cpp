@@ -252,9 +252,7 @@ gfx::Bitmap PngThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& li
                          std::uint64_t wholeInterlacedPixels, std::stop_token stop) {
   const std::unique_ptr<Opened> png = Open(source);
   const std::uint64_t width = png->ihdr.width, height = png->ihdr.height;
-  if (width * height > limits.pixelLimit || width > INT_MAX || height > INT_MAX) {
-    throw gfx::BitmapImageNotValid();
-  }
+  ThrowIfRefused(CheckPictureSize(width, height, limits.pixelLimit));
   const gfx::Size picture{static_cast<int>(width), static_cast<int>(height)};
   const gfx::Size size = gfx::FitInside(picture, maxSize);
   if (size.width == 0) return {};

@@ -85,10 +85,8 @@ gfx::Bitmap TiffThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& l
     const std::vector<tiff::TiffPage> pages = tiff::ListPages(source);
     // A page too large to load has no preview, however small its reduced copy.
     const gfx::Size page = pages.front().upright;
-    if (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(page.height) >
-        limits.pixelLimit) {
-      throw gfx::BitmapImageNotValid();
-    }
+    ThrowIfRefused(CheckPictureSize(static_cast<std::uint64_t>(page.width),
+                                    static_cast<std::uint64_t>(page.height), limits.pixelLimit));
     return tiff::PageThumbnail(source, pages.front(), maxSize, limits, everyRowPixels);
   } catch (const std::bad_alloc&) {
     throw gfx::OutOfMemory();
