@@ -43,13 +43,20 @@ gfx::Bitmap LoadBmpFile(const std::string& path, std::uint64_t pixelLimit = kDef
 gfx::Bitmap DecodeBmpSource(Source& source, std::uint64_t pixelLimit,
                             const PictureAllocator& allocate);
 
+// What a BMP preview may cost.
+struct BmpThumbnailLimits {
+  // A picture of more pixels has no preview, as it could not be loaded.
+  std::uint64_t pixelLimit = kDefaultPixelLimit;
+  // A run-length encoded file is decoded only below this many bytes.
+  std::uint64_t compressedFileBytes = std::uint64_t{64} << 20;
+};
+
 // A reduced picture of the BMP file at `path` no larger than maxSize (aspect kept, never
 // enlarged), for a file dialog's preview: each pixel is the AND of the picture pixels it covers,
-// as in the picture view. It reads each row of the file once; a compressed file is decoded only
-// when it is below compressedFileLimit bytes, otherwise the result is the empty bitmap, as it is
-// when `stop` is asked for before the end. Same errors as LoadBmpFile.
+// as in the picture view. It reads each row of the file once; a compressed file of
+// limits.compressedFileBytes or more gives the empty bitmap, as does a `stop` asked for before
+// the end. Same errors as LoadBmpFile, under limits.pixelLimit.
 gfx::Bitmap LoadBmpThumbnail(const std::string& path, gfx::Size maxSize,
-                             std::uint64_t compressedFileLimit = std::uint64_t{64} << 20,
-                             std::stop_token stop = {});
+                             const BmpThumbnailLimits& limits = {}, std::stop_token stop = {});
 
 }  // namespace loader

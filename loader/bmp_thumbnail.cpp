@@ -85,10 +85,10 @@ gfx::Bitmap ReducedRle(Source& source, const bmp::Format& format, gfx::Size size
 }  // namespace
 
 gfx::Bitmap LoadBmpThumbnail(const std::string& path, gfx::Size maxSize,
-                             std::uint64_t compressedFileLimit, std::stop_token stop) {
+                             const BmpThumbnailLimits& limits, std::stop_token stop) {
   FileSource source(path);
   if (source.HoldsNothing()) return gfx::Bitmap();
-  const bmp::Format format = bmp::ReadFormat(source, kDefaultPixelLimit);
+  const bmp::Format format = bmp::ReadFormat(source, limits.pixelLimit);
   const gfx::Size size = gfx::FitInside({format.width, format.height}, maxSize);
   if (size.width == 0) return gfx::Bitmap();
   if (format.compression == bmp::Compression::kNone) {
@@ -96,7 +96,7 @@ gfx::Bitmap LoadBmpThumbnail(const std::string& path, gfx::Size maxSize,
     if (!ReadRows(source, format, reduction, stop)) return gfx::Bitmap();
     return reduction.Take();
   }
-  if (source.Size() >= compressedFileLimit) return gfx::Bitmap();
+  if (source.Size() >= limits.compressedFileBytes) return gfx::Bitmap();
   return ReducedRle(source, format, size);
 }
 

@@ -38,7 +38,8 @@ gfx::Bitmap Preview(const std::string& path, gfx::Size maxSize, std::stop_token 
   switch (KindOfFile(source, true)) {
     case FileKind::kBmp:
       return WithinBound(std::move(stop), limits, [&](std::stop_token bounded) {
-        return LoadBmpThumbnail(path, maxSize, limits.compressedBmpBytes, std::move(bounded));
+        return LoadBmpThumbnail(path, maxSize, {limits.load.pixelLimit, limits.compressedBmpBytes},
+                                std::move(bounded));
       });
     case FileKind::kPng:
       return WithinBound(std::move(stop), limits, [&](std::stop_token bounded) {

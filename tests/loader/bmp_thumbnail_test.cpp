@@ -136,9 +136,12 @@ TEST_F(ThumbnailTest, StopAskedForGivesNoThumbnail) {
   const std::string path = Write("stop.bmp", testsupport::EncodeBmp24(CodedPicture(64, 64)));
   std::stop_source stop;
   stop.request_stop();
-  EXPECT_TRUE(loader::LoadBmpThumbnail(path, {8, 8}, 1 << 20, stop.get_token()).Empty());
-  EXPECT_FALSE(
-      loader::LoadBmpThumbnail(path, {8, 8}, 1 << 20, std::stop_source().get_token()).Empty());
+  EXPECT_TRUE(
+      loader::LoadBmpThumbnail(path, {8, 8}, {.compressedFileBytes = 1 << 20}, stop.get_token())
+          .Empty());
+  EXPECT_FALSE(loader::LoadBmpThumbnail(path, {8, 8}, {.compressedFileBytes = 1 << 20},
+                                        std::stop_source().get_token())
+                   .Empty());
 }
 
 TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
@@ -146,8 +149,11 @@ TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
   for (const auto& s : samples) {
     if (s.name != "info40-rle8" && s.name != "info40-rle4") continue;
     const std::string path = Write(s.name + ".bmp", s.file);
-    EXPECT_TRUE(loader::LoadBmpThumbnail(path, {4, 3}, s.file.size()).Empty()) << s.name;
-    EXPECT_EQ(loader::LoadBmpThumbnail(path, {4, 3}, s.file.size() + 1).Dimensions(),
+    EXPECT_TRUE(
+        loader::LoadBmpThumbnail(path, {4, 3}, {.compressedFileBytes = s.file.size()}).Empty())
+        << s.name;
+    EXPECT_EQ(loader::LoadBmpThumbnail(path, {4, 3}, {.compressedFileBytes = s.file.size() + 1})
+                  .Dimensions(),
               (gfx::Size{4, 1}))
         << s.name;
   }
@@ -165,7 +171,8 @@ TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
   // The limit does not apply to uncompressed files, which are read row by row.
   const gfx::Bitmap coded = CodedPicture(9, 9);
   const std::string plain = Write("plain.bmp", testsupport::EncodeBmp24(coded));
-  EXPECT_EQ(FirstDifference(loader::LoadBmpThumbnail(plain, {3, 3}, 0), Reduced(coded, {3, 3})),
+  EXPECT_EQ(FirstDifference(loader::LoadBmpThumbnail(plain, {3, 3}, {.compressedFileBytes = 0}),
+                            Reduced(coded, {3, 3})),
             "");
 }
 
@@ -233,7 +240,8 @@ TEST_F(ThumbnailTest, SameErrorsAsLoading) {
     Bytes rle = s.file;
     rle[28] = 4;  // RLE8 with 4 bits per pixel
     EXPECT_EQ(ErrorOf([&] {
-                (void)loader::LoadBmpThumbnail(Write("bad-rle.bmp", rle), {8, 8}, 0);
+                (void)loader::LoadBmpThumbnail(Write("bad-rle.bmp", rle), {8, 8},
+                                               {.compressedFileBytes = 0});
               }),
               "Bitmap image is not valid");
   }
