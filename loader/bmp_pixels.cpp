@@ -18,28 +18,28 @@ namespace {
 // Small enough to stay in the processor's cache between the read and the conversion.
 constexpr std::uint64_t kChunkBytes = 256 * 1024;
 
-void DecodeUncompressed(Source& source, const Format& format, gfx::Bitmap& picture) {
-  const RowDecoder decoder(format);
+}  // namespace
+
+bool ReadStoredRows(Source& source, const Format& format, std::uint64_t chunkBytes,
+                    std::stop_token stop, const StoredRow& row) {
   const std::uint64_t stride = format.Stride();
-  const std::uint64_t rowBytes = format.RowBytes();
   const std::uint64_t rows = static_cast<std::uint64_t>(format.height);
-  const std::uint64_t rowsPerChunk = std::max<std::uint64_t>(1, kChunkBytes / stride);
-  for (std::uint64_t first = 0; first < rows;) {
+  const std::uint64_t rowsPerChunk = std::max<std::uint64_t>(1, chunkBytes / stride);
+  for (std::uint64_t first = 0; first < rows; first += rowsPerChunk) {
+    if (stop.stop_requested()) return false;
     const std::uint64_t count = std::min(rowsPerChunk, rows - first);
     // The last row's padding may be missing from the file; it is never needed.
-    const std::uint64_t wanted = (count - 1) * stride + rowBytes;
+    const std::uint64_t wanted = (count - 1) * stride + format.RowBytes();
     const auto bytes =
         source.FetchWhole(format.pixelOffset + first * stride, static_cast<std::size_t>(wanted));
     for (std::uint64_t i = 0; i < count; ++i) {
       const std::uint64_t fileRow = first + i;
-      const int y = static_cast<int>(format.topDown ? fileRow : rows - 1 - fileRow);
-      decoder.DecodeRow(bytes.data() + i * stride, picture.Row(y));
+      row(static_cast<int>(format.topDown ? fileRow : rows - 1 - fileRow),
+          bytes.data() + i * stride);
     }
-    first += count;
   }
+  return true;
 }
-
-}  // namespace
 
 gfx::Bitmap DecodePixels(Source& source, const Format& format, const PictureAllocator& allocate) {
   const bool compressed = format.compression != Compression::kNone;
@@ -49,7 +49,10 @@ gfx::Bitmap DecodePixels(Source& source, const Format& format, const PictureAllo
     std::fill_n(picture.Data(), picture.PixelCount(), format.palette[0]);
     DecodeRle(source, format, picture);
   } else {
-    DecodeUncompressed(source, format, picture);
+    const RowDecoder decoder(format);
+    ReadStoredRows(source, format, kChunkBytes, {}, [&](int y, const std::uint8_t* bytes) {
+      decoder.DecodeRow(bytes, picture.Row(y));
+    });
   }
   return picture;
 }

@@ -12,12 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 #include "gfx/error.h"
 #include "gfx/row_reduction.h"
 #include "loader/bmp_decoder.h"
 #include "loader/bmp_format.h"
+#include "loader/bmp_pixels.h"
 #include "loader/bmp_rle.h"
 #include "loader/bmp_rows.h"
 #include "loader/source.h"
@@ -47,25 +49,12 @@ std::vector<std::uint64_t> Samples(int n, int length) {
 bool ReadRows(Source& source, const bmp::Format& format, gfx::RowSink& sink, std::stop_token stop) {
   if (!format.PixelArrayFits(source.Size())) throw gfx::StreamReadError();
   const bmp::RowDecoder decoder(format);
-  const std::uint64_t stride = format.Stride();
-  const std::uint64_t rowsPerRead = std::max<std::uint64_t>(1, kReadBytes / stride);
   std::vector<gfx::Colour> row(static_cast<std::size_t>(format.width));
-  for (std::uint64_t first = 0; first < static_cast<std::uint64_t>(format.height);
-       first += rowsPerRead) {
-    if (stop.stop_requested()) return false;
-    const std::uint64_t count =
-        std::min(rowsPerRead, static_cast<std::uint64_t>(format.height) - first);
-    // The last row of the file need not be padded to the stride.
-    const auto bytes = source.FetchWhole(format.pixelOffset + first * stride,
-                                         (count - 1) * stride + format.RowBytes());
-    for (std::uint64_t i = 0; i < count; ++i) {
-      const std::uint64_t fileRow = first + i;
-      decoder.DecodeRow(bytes.data() + i * stride, row.data());
-      const auto y = static_cast<int>(format.topDown ? fileRow : format.height - 1 - fileRow);
-      sink.Row(y, row);
-    }
-  }
-  return true;
+  return bmp::ReadStoredRows(source, format, kReadBytes, std::move(stop),
+                             [&](int y, const std::uint8_t* bytes) {
+                               decoder.DecodeRow(bytes, row.data());
+                               sink.Row(y, row);
+                             });
 }
 
 gfx::Bitmap ReducedRle(Source& source, const bmp::Format& format, gfx::Size size) {
