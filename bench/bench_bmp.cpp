@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "bench/support.h"
-#include "gfx/bmp_decoder.h"
 #include "gfx/huge_pages.h"
+#include "loader/bmp_decoder.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/test_files.h"
 
@@ -109,7 +109,7 @@ struct Files {
 void BM_LoadBmpFile(benchmark::State& state, const std::string Files::*which) {
   const std::string& path = Files::Get().*which;
   for (auto _ : state) {
-    const gfx::Bitmap picture = gfx::LoadBmpFile(path);
+    const gfx::Bitmap picture = loader::LoadBmpFile(path);
     benchmark::DoNotOptimize(picture.Data());
   }
   state.SetBytesProcessed(state.iterations() *
@@ -206,7 +206,7 @@ void BM_PeakMemoryOfOneLoad(benchmark::State& state) {
   const std::string path = Files::Get().bgr24;
   for (auto _ : state) {
     const bench::ChildPeak peak = bench::PeakInChild([&path] {
-      (void)gfx::LoadBmpFile(path);
+      (void)loader::LoadBmpFile(path);
       return std::array<double, 2>{};
     });
     state.counters["peak_growth_MB"] = peak.grownKb / 1024;

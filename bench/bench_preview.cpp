@@ -26,7 +26,7 @@
 #include <jpeglib.h>
 
 #include "bench/support.h"
-#include "gfx/bmp_decoder.h"
+#include "loader/bmp_decoder.h"
 #include "loader/picture_preview.h"
 
 namespace {
@@ -49,7 +49,7 @@ struct Files {
 // buffer.
 void BM_PreviewThumbnail(benchmark::State& state) {
   for (auto _ : state) {
-    const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Files::Get().bgr24, {156, 156});
+    const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(Files::Get().bgr24, {156, 156});
     benchmark::DoNotOptimize(thumbnail.Data());
   }
 }

@@ -51,7 +51,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/bmp_decoder.h"
+#include "loader/bmp_decoder.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/test_files.h"
 #include "ui/Un1Kelvara.h"
@@ -305,7 +305,7 @@ void BM_DecoderAlone(benchmark::State& state) {
   const std::string& path = Pictures().Page(side);
   gfx::Bitmap previous;
   for (auto _ : state) {
-    gfx::Bitmap picture = gfx::LoadBmpFile(path);
+    gfx::Bitmap picture = loader::LoadBmpFile(path);
     benchmark::DoNotOptimize(picture.Data());
     if (keepPrevious) previous = std::move(picture);
   }
@@ -564,7 +564,7 @@ int MeasurePeakMemory(std::string path, bool largest, double target) {
 int DecodeOnce(const std::string& path) {
   const std::clock_t cpuStart = std::clock();
   const auto start = std::chrono::steady_clock::now();
-  const gfx::Bitmap picture = gfx::LoadBmpFile(path);
+  const gfx::Bitmap picture = loader::LoadBmpFile(path);
   const auto end = std::chrono::steady_clock::now();
   const std::clock_t cpuEnd = std::clock();
   std::printf("%.0f ms, processor %.0f ms, to decode %d x %d\n",

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/bmp_decoder.h"
 #include "gfx/error.h"
+#include "loader/bmp_decoder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const gfx::Size largest{1 + data[0] % kLargestSide, 1 + data[1] % kLargestSide};
   const std::string& path = FileHolding(data + 2, size - 2);
   try {
-    (void)gfx::LoadBmpThumbnail(path, largest);
+    (void)loader::LoadBmpThumbnail(path, largest);
   } catch (const gfx::GraphicsError&) {
   }
   return 0;

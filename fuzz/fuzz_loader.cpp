@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "gfx/bmp_source.h"
 #include "gfx/error.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class ByteChooser final : public loader::PageChooser {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  gfx::bmp::MemorySource source(std::span(data, size));
+  loader::MemorySource source(std::span(data, size));
   ByteChooser chooser(size > 0 ? data[size - 1] : 0);
   // A low pixel limit and a fixed memory figure keep the fuzzer on parsing rather than on
   // allocating huge pictures.

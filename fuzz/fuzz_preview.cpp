@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <span>
 
-#include "gfx/bmp_source.h"
 #include "gfx/error.h"
 #include "loader/jpeg_decoder.h"
 #include "loader/picture_loader.h"
 #include "loader/png_decoder.h"
+#include "loader/source.h"
 #include "loader/tiff_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  gfx::bmp::MemorySource source(std::span(data, size));
+  loader::MemorySource source(std::span(data, size));
   const int last = size > 0 ? data[size - 1] : 0;
   const gfx::Size box{1 + last % 40, 1 + last / 40 * 7};
   // A low pixel limit and a fixed memory figure keep the fuzzer on parsing rather than on

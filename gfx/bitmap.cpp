@@ -13,7 +13,7 @@ namespace gfx {
 
 Bitmap Bitmap::Uninitialised(int width, int height) {
   Bitmap b;
-  if (width < 0 || height < 0) throw GraphicsError("Bitmap image is not valid");
+  if (width < 0 || height < 0) throw BitmapImageNotValid();
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (count > 0) {
     try {
@@ -21,7 +21,7 @@ Bitmap Bitmap::Uninitialised(int width, int height) {
       // Every large picture is written whole right after this (decoded, copied, filled).
       PreferHugePages(b.pixels_.get(), count * sizeof(Colour));
     } catch (const std::bad_alloc&) {
-      throw GraphicsError("Out of memory");
+      throw OutOfMemory();
     }
   }
   b.width_ = width;

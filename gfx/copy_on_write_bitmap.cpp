@@ -28,7 +28,7 @@ CopyOnWriteBitmap::CopyOnWriteBitmap(const Bitmap& source, int tileShift)
 
 CopyOnWriteBitmap::CopyOnWriteBitmap(const Bitmap& source, Size size, int tileShift)
     : source_(&source), size_(size), shift_(std::clamp(tileShift, 4, 12)) {
-  if (size.width < 0 || size.height < 0) throw GraphicsError("Bitmap image is not valid");
+  if (size.width < 0 || size.height < 0) throw BitmapImageNotValid();
   if (Empty()) size_ = {};
   tileColumns_ = TilesFor(size_.width, shift_);
   tileRows_ = TilesFor(size_.height, shift_);
@@ -38,7 +38,7 @@ CopyOnWriteBitmap::CopyOnWriteBitmap(const Bitmap& source, Size size, int tileSh
     tiles_.resize(count);
     written_.resize(count);
   } catch (const std::bad_alloc&) {
-    throw GraphicsError("Out of memory");
+    throw OutOfMemory();
   }
 }
 
@@ -77,7 +77,7 @@ void CopyOnWriteBitmap::MakePrivate(int tileX, int tileY) {
     try {
       tile = std::make_unique_for_overwrite<Colour[]>(std::size_t{1} << (2 * shift_));
     } catch (const std::bad_alloc&) {
-      throw GraphicsError("Out of memory");
+      throw OutOfMemory();
     }
   }
   const int left = tileX << shift_;
@@ -138,7 +138,7 @@ std::vector<Rect> CopyOnWriteBitmap::ShowSource() {
     dropped.reserve(privateTiles_);
     spare_.reserve(spare_.size() + privateTiles_);
   } catch (const std::bad_alloc&) {
-    throw GraphicsError("Out of memory");
+    throw OutOfMemory();
   }
   for (std::size_t index = 0; index < tiles_.size(); ++index) {
     if (tiles_[index] == nullptr) continue;

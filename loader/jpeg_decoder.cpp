@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "gfx/background_prefault.h"
-#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
 #include "gfx/row_reduction.h"
 #include "loader/exif_orientation.h"
 #include "loader/orientation.h"
@@ -76,7 +76,7 @@ struct Decoder {
   bool multipleScans = false;
   RowLoop rows;
 
-  explicit Decoder(gfx::bmp::Source& s) : reader(s, 0, kReadChunk) {}
+  explicit Decoder(Source& s) : reader(s, 0, kReadChunk) {}
   ~Decoder() {
     if (created) jpeg_destroy_decompress(&info);
   }
@@ -258,20 +258,31 @@ void ClearTopBytes(gfx::Colour* row, JDIMENSION width) {
   for (JDIMENSION x = 0; x < width; ++x) row[x] &= 0x00FFFFFFu;
 }
 
-// Decodes one stored row into `out` (the picture's row or a band row).
-void DecodeRowInto(Decoder& d, gfx::Colour* out) {
+// Decodes the next stored rows into out[0] to out[count - 1] (the picture's rows or band rows),
+// as many as libjpeg makes at once, so that it needs no copy of its own; a CMYK picture's one row
+// at a time, through the row of inks. At most kMaxRowsAtOnce rows.
+void DecodeRowsInto(Decoder& d, gfx::Colour* const* out, int count) {
   const RowLoop& loop = d.rows;
   const JDIMENSION width = d.info.output_width;
-  JSAMPROW target = d.cmyk ? loop.inks : reinterpret_cast<JSAMPROW>(out);
-  if (jpeg_read_scanlines(&d.info, &target, 1) != 1) {
+  JSAMPROW targets[kMaxRowsAtOnce];
+  if (d.cmyk) {
+    targets[0] = loop.inks;
+    count = 1;
+  } else {
+    for (int i = 0; i < count; ++i) targets[i] = reinterpret_cast<JSAMPROW>(out[i]);
+  }
+  const JDIMENSION got = jpeg_read_scanlines(&d.info, targets, static_cast<JDIMENSION>(count));
+  if (got == 0) {
     // Only a suspending source gives no row, and ours never suspends.
     d.streamEnded = true;
     std::longjmp(d.jump, 1);
   }
-  if (d.cmyk) {
-    ConvertInks(loop.inks, width, loop.adobeInverted, out);
-  } else {
-    ClearTopBytes(out, width);
+  for (JDIMENSION i = 0; i < got; ++i) {
+    if (d.cmyk) {
+      ConvertInks(loop.inks, width, loop.adobeInverted, out[i]);
+    } else {
+      ClearTopBytes(out[i], width);
+    }
   }
 }
 
@@ -285,29 +296,18 @@ void ReadRows(Decoder& d) {
     const auto shownRow = [&](int y) {
       return loop.picture->Row(loop.orientation == 4 ? stored.height - 1 - y : y);
     };
-    if (direct && !d.cmyk) {
-      // As many rows as libjpeg makes at once, so that it needs no copy of its own.
-      JSAMPROW rows[kMaxRowsAtOnce];
+    if (direct) {
+      gfx::Colour* rows[kMaxRowsAtOnce];
       const int count =
           std::min({std::max(d.info.rec_outbuf_height, 1), kMaxRowsAtOnce, stored.height - first});
-      for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(shownRow(first + i));
-      const JDIMENSION got = jpeg_read_scanlines(&d.info, rows, static_cast<JDIMENSION>(count));
-      if (got == 0) {
-        d.streamEnded = true;  // only a suspending source gives no row, and ours never suspends
-        std::longjmp(d.jump, 1);
-      }
-      for (JDIMENSION i = 0; i < got; ++i) {
-        ClearTopBytes(reinterpret_cast<gfx::Colour*>(rows[i]), d.info.output_width);
-      }
-      continue;
-    }
-    if (direct) {
-      DecodeRowInto(d, shownRow(first));
+      for (int i = 0; i < count; ++i) rows[i] = shownRow(first + i);
+      DecodeRowsInto(d, rows, count);
       continue;
     }
     const int count = std::min(kBandRows, stored.height - first);
     for (int i = 0; i < count; ++i) {
-      DecodeRowInto(d, loop.band + static_cast<std::size_t>(i) * stored.width);
+      gfx::Colour* row = loop.band + static_cast<std::size_t>(i) * stored.width;
+      DecodeRowsInto(d, &row, 1);
     }
     PlaceStoredRows(loop.orientation, stored, loop.band, first, count, *loop.picture);
   }
@@ -319,13 +319,12 @@ struct Stopped {};
 [[noreturn]] void Fail(const Decoder& d) {
   if (d.stopped) throw Stopped{};
   if (d.failure) std::rethrow_exception(d.failure);
-  if (d.streamEnded) throw gfx::bmp::StreamReadError();
-  if (d.outOfMemory) throw gfx::bmp::OutOfMemory();
+  if (d.streamEnded) throw gfx::StreamReadError();
+  if (d.outOfMemory) throw gfx::OutOfMemory();
   if (d.tooManyScans) {
-    throw gfx::GraphicsError("JPEG image is not valid: more than " + std::to_string(kMaxJpegScans) +
-                             " scans");
+    throw gfx::JpegImageNotValid("more than " + std::to_string(kMaxJpegScans) + " scans");
   }
-  throw gfx::GraphicsError(std::string("JPEG image is not valid: ") + d.message);
+  throw gfx::JpegImageNotValid(d.message);
 }
 
 // What libjpeg keeps besides the picture: the whole image's DCT coefficients when the file has
@@ -352,11 +351,11 @@ std::unique_ptr<T[]> Buffer(std::size_t count) {
   try {
     return std::make_unique_for_overwrite<T[]>(count);
   } catch (const std::bad_alloc&) {
-    throw gfx::bmp::OutOfMemory();
+    throw gfx::OutOfMemory();
   }
 }
 
-gfx::Bitmap Decode(gfx::bmp::Source& source, const LoadLimits& limits,
+gfx::Bitmap Decode(Source& source, const LoadLimits& limits,
                    std::function<unsigned(gfx::Size, int)> scaleFor, std::stop_token stop) {
   auto d = std::make_unique<Decoder>(source);
   d->exif.reserve(kMaxMarkerBytes);
@@ -393,20 +392,18 @@ gfx::Bitmap Decode(gfx::bmp::Source& source, const LoadLimits& limits,
 
 }  // namespace
 
-gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits, int scaleDenominator) {
+gfx::Bitmap DecodeJpeg(Source& source, const LoadLimits& limits, int scaleDenominator) {
   const auto scale = static_cast<unsigned>(scaleDenominator);
   return Decode(source, limits, [scale](gfx::Size, int) { return scale; }, {});
 }
 
-gfx::Bitmap JpegThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+gfx::Bitmap JpegThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits,
                           std::stop_token stop) {
   gfx::Size wanted;
   const auto scaleFor = [&wanted, maxSize, &limits](gfx::Size stored, int orientation) {
     // A picture too large to load has no preview either, however small its scaled copy.
-    if (static_cast<std::uint64_t>(stored.width) * static_cast<std::uint64_t>(stored.height) >
-        limits.pixelLimit) {
-      throw gfx::bmp::InvalidImage();
-    }
+    ThrowIfRefused(CheckPictureSize(static_cast<std::uint64_t>(stored.width),
+                                    static_cast<std::uint64_t>(stored.height), limits.pixelLimit));
     wanted = gfx::FitInside(OrientedSize(orientation, stored), maxSize);
     const gfx::Size storedWanted = OrientedSize(orientation, wanted);
     // libjpeg rounds a scaled side up, so 1/n keeps at least ceil(side / n) pixels.

@@ -14,9 +14,9 @@
 #include <stop_token>
 
 #include "gfx/bitmap.h"
-#include "gfx/bmp_source.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 
 namespace loader {
 
@@ -24,14 +24,13 @@ inline constexpr int kMaxJpegScans = 1000;
 
 // The JPEG picture in `source`, which starts with a start-of-image marker. With scaleDenominator
 // 2, 4 or 8 libjpeg's DCT scaling gives a picture that much smaller (for previews).
-gfx::Bitmap DecodeJpeg(gfx::bmp::Source& source, const LoadLimits& limits,
-                       int scaleDenominator = 1);
+gfx::Bitmap DecodeJpeg(Source& source, const LoadLimits& limits, int scaleDenominator = 1);
 
 // A reduced picture no larger than maxSize (aspect kept, never enlarged), for a file dialog's
 // preview: decoded at the strongest DCT scaling (down to 1/8) that still leaves at least the
 // preview's size, turned upright, then reduced by AND as the picture view reduces. A `stop`
 // asked for before the end gives the empty bitmap. Same errors as DecodeJpeg.
-gfx::Bitmap JpegThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+gfx::Bitmap JpegThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits,
                           std::stop_token stop = {});
 
 }  // namespace loader

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "gfx/bmp_errors.h"
 #include "loader/picture_allocation.h"
 #include "pdfrender/pdf_document.h"
 
@@ -17,15 +16,25 @@ bool IsPdf(std::span<const std::uint8_t> head) {
   return text.find("%PDF-") != std::string_view::npos;
 }
 
+namespace {
+
+// A page whose size cannot be had is refused as one past the pixel limit.
+SizeRefusal PageRefusal(gfx::Size pixels, const LoadLimits& limits) {
+  if (pixels.width <= 0 || pixels.height <= 0) return SizeRefusal::kTooManyPixels;
+  return CheckPictureSize(static_cast<std::uint64_t>(pixels.width),
+                          static_cast<std::uint64_t>(pixels.height), limits);
+}
+
+}  // namespace
+
 std::string PictureRefusal(gfx::Size pixels, const LoadLimits& limits) {
-  const std::uint64_t count =
-      static_cast<std::uint64_t>(pixels.width) * static_cast<std::uint64_t>(pixels.height);
-  if (pixels.width <= 0 || pixels.height <= 0 || count > limits.pixelLimit) {
-    return "The picture would have more than " + std::to_string(limits.pixelLimit) + " pixels.";
-  }
-  if (LoadedPictureBytes(static_cast<std::uint64_t>(pixels.width),
-                         static_cast<std::uint64_t>(pixels.height)) > limits.availableMemory()) {
-    return "The picture would need more memory than the system has left.";
+  switch (PageRefusal(pixels, limits)) {
+    case SizeRefusal::kNone:
+      break;
+    case SizeRefusal::kTooManyPixels:
+      return "The picture would have more than " + std::to_string(limits.pixelLimit) + " pixels.";
+    case SizeRefusal::kTooLittleMemory:
+      return "The picture would need more memory than the system has left.";
   }
   return {};
 }
@@ -71,13 +80,7 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
     return std::nullopt;
   }
   // The dialog refuses these already; the memory may have gone since.
-  const PdfPictureSize size = question.pictureSize(choice->page, choice->dpi);
-  if (!size.refusal.empty()) {
-    const std::uint64_t pixels = static_cast<std::uint64_t>(size.pixels.width) *
-                                 static_cast<std::uint64_t>(size.pixels.height);
-    if (pixels == 0 || pixels > limits.pixelLimit) throw gfx::bmp::InvalidImage();
-    throw gfx::bmp::OutOfMemory();
-  }
+  ThrowIfRefused(PageRefusal(pixelSize(choice->page, choice->dpi), limits));
   try {
     return document->Render(choice->page, choice->dpi,
                             [&questions](int fd, std::chrono::steady_clock::time_point deadline) {

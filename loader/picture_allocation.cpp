@@ -2,18 +2,14 @@
 // allocates it.
 #include "loader/picture_allocation.h"
 
-#include <climits>
-
-#include "gfx/bmp_errors.h"
-#include "gfx/copy_on_write_bitmap.h"
-#include "gfx/geometry.h"
+#include "gfx/error.h"
 
 namespace loader {
 
-std::uint64_t LoadedPictureBytes(std::uint64_t width, std::uint64_t height) {
-  // Sides below 2^31 keep every product below 2^64.
-  const gfx::Size size{static_cast<int>(width), static_cast<int>(height)};
-  return width * height * sizeof(gfx::Colour) + gfx::CopyOnWriteOverheadEstimate(size);
+SizeRefusal CheckPictureSize(std::uint64_t width, std::uint64_t height, const LoadLimits& limits) {
+  const SizeRefusal pixels = CheckPictureSize(width, height, limits.pixelLimit);
+  if (pixels != SizeRefusal::kNone) return pixels;
+  return CheckPictureMemory(width, height, limits.availableMemory());
 }
 
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits) {
@@ -22,21 +18,16 @@ gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const Loa
 
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits,
                             std::uint64_t workingBytes) {
-  if (width > INT_MAX || height > INT_MAX) throw gfx::bmp::InvalidImage();
-  // Both sides fit in 31 bits, so the product cannot overflow 64 bits.
-  const std::uint64_t pixels = width * height;
-  if (pixels > limits.pixelLimit) throw gfx::bmp::InvalidImage();
+  ThrowIfRefused(CheckPictureSize(width, height, limits.pixelLimit));
   if (limits.takeSpare) {
     gfx::Bitmap spare = limits.takeSpare(static_cast<int>(width), static_cast<int>(height));
     // The picture needs no new memory then, only the decoder's own.
     if (!spare.Empty()) {
-      if (workingBytes > limits.availableMemory()) throw gfx::bmp::OutOfMemory();
+      if (workingBytes > limits.availableMemory()) throw gfx::OutOfMemory();
       return spare;
     }
   }
-  const std::uint64_t available = limits.availableMemory();
-  const std::uint64_t needed = LoadedPictureBytes(width, height);
-  if (needed > available || workingBytes > available - needed) throw gfx::bmp::OutOfMemory();
+  ThrowIfRefused(CheckPictureMemory(width, height, limits.availableMemory(), workingBytes));
   return gfx::Bitmap::Uninitialised(static_cast<int>(width), static_cast<int>(height));
 }
 

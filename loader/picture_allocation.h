@@ -6,13 +6,13 @@
 
 #include "gfx/bitmap.h"
 #include "loader/picture_loader.h"
+#include "loader/picture_size.h"
 
 namespace loader {
 
-// The memory a loaded width x height picture costs the program: the picture, and what its
-// display copy needs beyond the pixels it shares with the picture (its tile table and the tiles
-// a few lines across the width make its own). Both sides must fit in an int.
-std::uint64_t LoadedPictureBytes(std::uint64_t width, std::uint64_t height);
+// The pixel limit, then the memory limits.availableMemory() gives, for a new width x height
+// picture (the size check of a picture that is not decoded here, as a PDF page is).
+SizeRefusal CheckPictureSize(std::uint64_t width, std::uint64_t height, const LoadLimits& limits);
 
 // An uninitialised width x height bitmap for a decoder to fill: limits.takeSpare's when it has
 // one of that size, otherwise new. Throws "Bitmap image is not valid" for more pixels than

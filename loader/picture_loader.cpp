@@ -5,12 +5,13 @@
 #include <array>
 #include <span>
 
-#include "gfx/bmp_errors.h"
-#include "gfx/bmp_source.h"
+#include "gfx/error.h"
+#include "loader/bmp_decoder.h"
 #include "loader/jpeg_decoder.h"
 #include "loader/pdf_loading.h"
 #include "loader/picture_allocation.h"
 #include "loader/png_decoder.h"
+#include "loader/source.h"
 #include "loader/tiff_decoder.h"
 
 namespace loader {
@@ -27,7 +28,7 @@ bool StartsWith(const Head& head, std::initializer_list<std::uint8_t> signature)
 
 }  // namespace
 
-FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf) {
+FileKind KindOfFile(Source& source, bool mayBePdf) {
   // A file that reports length 0 but has bytes to give is no picture, nor the empty one.
   if (source.Size() == 0) return source.HoldsNothing() ? FileKind::kEmpty : FileKind::kUnknown;
   if (source.Size() < kHeadBytes) return FileKind::kShort;
@@ -53,15 +54,15 @@ namespace {
 
 // The picture of a source whose kind is known, so that the first bytes are judged once (a file
 // of length 0 may give another first byte each time it is read).
-std::optional<gfx::Bitmap> LoadKind(FileKind kind, gfx::bmp::Source& source, PageChooser& chooser,
+std::optional<gfx::Bitmap> LoadKind(FileKind kind, Source& source, PageChooser& chooser,
                                     const LoadLimits& limits) {
   switch (kind) {
     case FileKind::kEmpty:
       return gfx::Bitmap();
     case FileKind::kShort:
-      throw gfx::bmp::StreamReadError();
+      throw gfx::StreamReadError();
     case FileKind::kBmp:
-      return gfx::DecodeBmpSource(source, limits.pixelLimit, [&limits](int width, int height) {
+      return DecodeBmpSource(source, limits.pixelLimit, [&limits](int width, int height) {
         return AllocatePicture(static_cast<std::uint64_t>(width),
                                static_cast<std::uint64_t>(height), limits);
       });
@@ -75,19 +76,19 @@ std::optional<gfx::Bitmap> LoadKind(FileKind kind, gfx::bmp::Source& source, Pag
     case FileKind::kUnknown:
       break;
   }
-  throw gfx::bmp::InvalidImage();
+  throw gfx::BitmapImageNotValid();
 }
 
 }  // namespace
 
-std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
+std::optional<gfx::Bitmap> LoadPictureFrom(Source& source, PageChooser& chooser,
                                            const LoadLimits& limits) {
   return LoadKind(KindOfFile(source, false), source, chooser, limits);
 }
 
 std::optional<gfx::Bitmap> LoadPicture(const std::string& path, PageChooser& chooser,
                                        const LoadLimits& limits) {
-  gfx::bmp::FileSource source(path);
+  FileSource source(path);
   const FileKind kind = KindOfFile(source, true);
   // A PDF document is read by the helper, not through this source.
   if (kind == FileKind::kPdf) return LoadPdf(path, chooser, limits);

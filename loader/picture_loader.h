@@ -1,7 +1,7 @@
 // The one entry point that turns a picture file into a bitmap, whatever its format.
 //
-// The decoder is chosen by the file's first bytes, never by its name: "BM" is a BMP picture (the
-// graphics layer's decoder), the PNG signature a PNG picture, a JPEG start-of-image marker a
+// The decoder is chosen by the file's first bytes, never by its name: "BM" is a BMP picture
+// (bmp_decoder.h), the PNG signature a PNG picture, a JPEG start-of-image marker a
 // JPEG picture (FF D8), "%PDF-" within the first 1024 bytes a PDF document (pdf_loading.h). A
 // file that holds no byte is the empty picture (one that reports length 0 but gives a byte, as a
 // /proc file does, is no picture) and a file shorter than 14 bytes "Stream read error", whatever
@@ -19,17 +19,15 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
-#include "gfx/bmp_decoder.h"
 #include "gfx/geometry.h"
 #include "loader/available_memory.h"
 #include "loader/pdf_questions.h"
+#include "loader/picture_size.h"
 #include "pdfrender/pdf_document.h"
 
-namespace gfx::bmp {
-class Source;
-}
-
 namespace loader {
+
+class Source;
 
 struct PageInfo {
   int width = 0;
@@ -49,7 +47,7 @@ class PageChooser : public PdfQuestions {
 };
 
 struct LoadLimits {
-  std::uint64_t pixelLimit = gfx::kDefaultPixelLimit;
+  std::uint64_t pixelLimit = kDefaultPixelLimit;
   // Bytes the system can still give (MemAvailable); injectable for tests.
   std::function<std::uint64_t()> availableMemory = SystemAvailableMemory;
   // Where the PDF render helper is and how long it may take; tests shorten and move them.
@@ -69,7 +67,7 @@ enum class FileKind { kEmpty, kShort, kBmp, kPng, kJpeg, kTiff, kPdf, kUnknown }
 // What `source` holds, judged by its first bytes as LoadPicture judges them: kEmpty only for a
 // source that holds no byte, kShort for a file of 1 to 13 bytes, kPdf only when mayBePdf (a
 // document is read from its file, not a source). Throws the source's read errors.
-FileKind KindOfFile(gfx::bmp::Source& source, bool mayBePdf);
+FileKind KindOfFile(Source& source, bool mayBePdf);
 
 // Loads the picture at path, choosing the decoder by the file's first bytes. Nothing when the
 // user cancelled a page choice. Throws gfx::GraphicsError with the user's message: besides the
@@ -78,7 +76,7 @@ std::optional<gfx::Bitmap> LoadPicture(const std::string& path, PageChooser& cho
                                        const LoadLimits& limits = {});
 
 // The same for bytes already at hand (a file in memory, for the fuzzer and the tests).
-std::optional<gfx::Bitmap> LoadPictureFrom(gfx::bmp::Source& source, PageChooser& chooser,
+std::optional<gfx::Bitmap> LoadPictureFrom(Source& source, PageChooser& chooser,
                                            const LoadLimits& limits = {});
 
 }  // namespace loader

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "gfx/bmp_decoder.h"
-#include "gfx/bmp_source.h"
 #include "gfx/row_reduction.h"
+#include "loader/bmp_decoder.h"
 #include "loader/jpeg_decoder.h"
 #include "loader/png_decoder.h"
+#include "loader/source.h"
 #include "loader/stop_after.h"
 #include "loader/tiff_decoder.h"
 #include "pdfrender/pdf_preview.h"
@@ -34,11 +34,12 @@ gfx::Bitmap WithinBound(std::stop_token stop, const PreviewLimits& limits, Decod
 
 gfx::Bitmap Preview(const std::string& path, gfx::Size maxSize, std::stop_token stop,
                     const PreviewLimits& limits) {
-  gfx::bmp::FileSource source(path);
+  FileSource source(path);
   switch (KindOfFile(source, true)) {
     case FileKind::kBmp:
       return WithinBound(std::move(stop), limits, [&](std::stop_token bounded) {
-        return gfx::LoadBmpThumbnail(path, maxSize, limits.compressedBmpBytes, std::move(bounded));
+        return LoadBmpThumbnail(path, maxSize, {limits.load.pixelLimit, limits.compressedBmpBytes},
+                                std::move(bounded));
       });
     case FileKind::kPng:
       return WithinBound(std::move(stop), limits, [&](std::stop_token bounded) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gfx/background_prefault.h"
-#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
 #include "gfx/row_reduction.h"
 #include "loader/picture_allocation.h"
 #include "loader/png_row_thread.h"
@@ -53,9 +53,9 @@ int ReadCallback(spng_ctx*, void* user, void* dest, std::size_t length) {
 
 [[noreturn]] void Fail(const Stream& stream, int code) {
   if (stream.failure) std::rethrow_exception(stream.failure);
-  if (code == SPNG_IO_EOF) throw gfx::bmp::StreamReadError();
-  if (code == SPNG_EMEM) throw gfx::bmp::OutOfMemory();
-  throw gfx::GraphicsError(std::string("PNG image is not valid: ") + spng_strerror(code));
+  if (code == SPNG_IO_EOF) throw gfx::StreamReadError();
+  if (code == SPNG_EMEM) throw gfx::OutOfMemory();
+  throw gfx::PngImageNotValid(spng_strerror(code));
 }
 
 void Check(const Stream& stream, int code) {
@@ -107,11 +107,11 @@ struct Opened {
   spng_ihdr ihdr{};
 };
 
-std::unique_ptr<Opened> Open(gfx::bmp::Source& source) {
+std::unique_ptr<Opened> Open(Source& source) {
   auto opened = std::make_unique<Opened>(
       Opened{Context(spng_ctx_new(0)), Stream{SourceReader(source), nullptr}});
   spng_ctx* ctx = opened->ctx.get();
-  if (ctx == nullptr) throw gfx::bmp::OutOfMemory();
+  if (ctx == nullptr) throw gfx::OutOfMemory();
   Stream& stream = opened->stream;
   Check(stream, spng_set_png_stream(ctx, ReadCallback, &stream));
   Check(stream, spng_set_image_limits(ctx, INT_MAX, INT_MAX));
@@ -147,7 +147,7 @@ class RowsHere {
     try {
       raw_.resize(format.rowBytes);
     } catch (const std::bad_alloc&) {
-      throw gfx::bmp::OutOfMemory();
+      throw gfx::OutOfMemory();
     }
   }
   std::uint8_t* Free() { return raw_.data(); }
@@ -209,9 +209,7 @@ void ReadChunksAfterRows(Opened& png) {
   Check(png.stream, code);
 }
 
-[[noreturn]] void FailPaletteIndex() {
-  throw gfx::GraphicsError(std::string("PNG image is not valid: ") + spng_strerror(SPNG_EPLTE_IDX));
-}
+[[noreturn]] void FailPaletteIndex() { throw gfx::PngImageNotValid(spng_strerror(SPNG_EPLTE_IDX)); }
 
 // Below this many pixels a picture converts in a few milliseconds, less than a thread is worth.
 constexpr std::uint64_t kThreadedPixels = std::uint64_t{1} << 22;
@@ -245,18 +243,16 @@ gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
 
 }  // namespace
 
-gfx::Bitmap DecodePng(gfx::bmp::Source& source, const LoadLimits& limits) {
+gfx::Bitmap DecodePng(Source& source, const LoadLimits& limits) {
   const std::unique_ptr<Opened> png = Open(source);
   return DecodeWhole(*png, limits);
 }
 
-gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+gfx::Bitmap PngThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits,
                          std::uint64_t wholeInterlacedPixels, std::stop_token stop) {
   const std::unique_ptr<Opened> png = Open(source);
   const std::uint64_t width = png->ihdr.width, height = png->ihdr.height;
-  if (width * height > limits.pixelLimit || width > INT_MAX || height > INT_MAX) {
-    throw gfx::bmp::InvalidImage();
-  }
+  ThrowIfRefused(CheckPictureSize(width, height, limits.pixelLimit));
   const gfx::Size picture{static_cast<int>(width), static_cast<int>(height)};
   const gfx::Size size = gfx::FitInside(picture, maxSize);
   if (size.width == 0) return {};
@@ -271,13 +267,13 @@ gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const Load
   // One row of colours besides libspng's raw row (at most 8 bytes a pixel).
   constexpr std::uint64_t kRowBytesPerPixel = sizeof(gfx::Colour) + 8;
   if (limits.availableMemory && width * kRowBytesPerPixel > limits.availableMemory()) {
-    throw gfx::bmp::OutOfMemory();
+    throw gfx::OutOfMemory();
   }
   std::vector<gfx::Colour> row;
   try {
     row.resize(width);
   } catch (const std::bad_alloc&) {
-    throw gfx::bmp::OutOfMemory();
+    throw gfx::OutOfMemory();
   }
   const RowFormat format = StartRows(*png);
   RowsHere rows(format, png->ihdr.width, [&row](std::uint32_t) { return row.data(); });

@@ -13,21 +13,21 @@
 #include <stop_token>
 
 #include "gfx/bitmap.h"
-#include "gfx/bmp_source.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 
 namespace loader {
 
 // The PNG picture in `source`, which starts with the PNG signature.
-gfx::Bitmap DecodePng(gfx::bmp::Source& source, const LoadLimits& limits);
+gfx::Bitmap DecodePng(Source& source, const LoadLimits& limits);
 
 // A reduced picture no larger than maxSize (aspect kept, never enlarged), each pixel the AND of
 // the picture pixels it covers, for a file dialog's preview. The rows stream from libspng into
 // the reduction, so it costs two rows and the thumbnail, never the picture; an interlaced file
 // is decoded whole only up to wholeInterlacedPixels, and beyond that gives the empty bitmap, as
 // does a `stop` asked for before the end. Same errors as DecodePng.
-gfx::Bitmap PngThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+gfx::Bitmap PngThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits,
                          std::uint64_t wholeInterlacedPixels, std::stop_token stop = {});
 
 }  // namespace loader

@@ -5,7 +5,7 @@
 #include <new>
 #include <system_error>
 
-#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
 
 namespace loader {
 
@@ -15,7 +15,7 @@ PngRowThread::PngRowThread(const PngRowConverter& converter, gfx::Bitmap& pictur
   try {
     raw_ = std::make_unique_for_overwrite<std::uint8_t[]>(kRing * rowBytes);
   } catch (const std::bad_alloc&) {
-    throw gfx::bmp::OutOfMemory();
+    throw gfx::OutOfMemory();
   }
   try {
     worker_ = std::thread(&PngRowThread::Run, this);

@@ -76,7 +76,7 @@ PngRowConverter::PngRowConverter(const PngSampleFormat& format)
       channels_(ChannelsOf(format.colourType)),
       key_(format.transparentKey) {
   if (channels_ == 0 || !DepthAllowed(colourType_, bitDepth_)) {
-    throw gfx::GraphicsError("PNG image is not valid: invalid colour type or bit depth");
+    throw gfx::PngImageNotValid("invalid colour type or bit depth");
   }
   table_.fill(gfx::kInvalidColour);
   tabled_ = colourType_ == PngColourType::kPalette ||

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <span>
 
-#include "gfx/bmp_source.h"
+#include "loader/source.h"
 
 namespace loader {
 
 class SourceReader {
  public:
   // Starts at `offset`; reads `chunkBytes` at a time.
-  explicit SourceReader(gfx::bmp::Source& source, std::uint64_t offset = 0,
+  explicit SourceReader(Source& source, std::uint64_t offset = 0,
                         std::size_t chunkBytes = 256 * 1024)
       : source_(source), offset_(offset), chunkBytes_(chunkBytes) {}
 
@@ -26,7 +26,7 @@ class SourceReader {
   std::uint64_t BytesLeft() const { return source_.Size() - offset_; }
 
  private:
-  gfx::bmp::Source& source_;
+  Source& source_;
   std::uint64_t offset_;  // of the first byte not yet handed out
   std::size_t chunkBytes_;
   std::span<const std::uint8_t> chunk_;  // fetched, not yet handed out

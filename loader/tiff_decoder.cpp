@@ -7,9 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
 #include "loader/picture_allocation.h"
-#include "loader/tiff_errors.h"
 #include "loader/tiff_file.h"
 #include "loader/tiff_layout.h"
 #include "loader/tiff_pages.h"
@@ -21,8 +20,7 @@ namespace loader {
 namespace {
 
 // Asks the chooser for a page of a file of several; the index, or nothing on cancel.
-std::optional<std::size_t> ChooseAmong(gfx::bmp::Source& source,
-                                       const std::vector<tiff::TiffPage>& pages,
+std::optional<std::size_t> ChooseAmong(Source& source, const std::vector<tiff::TiffPage>& pages,
                                        PageChooser& chooser, const LoadLimits& limits) {
   if (pages.size() == 1) return 0;
   std::vector<PageInfo> infos;
@@ -43,8 +41,7 @@ std::optional<std::size_t> ChooseAmong(gfx::bmp::Source& source,
   return static_cast<std::size_t>(*choice);
 }
 
-gfx::Bitmap DecodePage(gfx::bmp::Source& source, const tiff::TiffPage& page,
-                       const LoadLimits& limits) {
+gfx::Bitmap DecodePage(Source& source, const tiff::TiffPage& page, const LoadLimits& limits) {
   tiff::TiffFile file(source);
   tiff::SelectPage(file, page);
   const tiff::TiffLayout layout = tiff::ReadLayout(file);
@@ -70,7 +67,7 @@ bool HasTiffSignature(std::span<const std::uint8_t> head) {
   return false;
 }
 
-std::optional<gfx::Bitmap> DecodeTiff(gfx::bmp::Source& source, PageChooser& chooser,
+std::optional<gfx::Bitmap> DecodeTiff(Source& source, PageChooser& chooser,
                                       const LoadLimits& limits) {
   try {
     const std::vector<tiff::TiffPage> pages = tiff::ListPages(source);
@@ -78,23 +75,21 @@ std::optional<gfx::Bitmap> DecodeTiff(gfx::bmp::Source& source, PageChooser& cho
     if (!chosen) return std::nullopt;
     return DecodePage(source, pages[*chosen], limits);
   } catch (const std::bad_alloc&) {
-    throw tiff::OutOfMemory();
+    throw gfx::OutOfMemory();
   }
 }
 
-gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize, const LoadLimits& limits,
+gfx::Bitmap TiffThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits,
                           std::uint64_t everyRowPixels) {
   try {
     const std::vector<tiff::TiffPage> pages = tiff::ListPages(source);
     // A page too large to load has no preview, however small its reduced copy.
     const gfx::Size page = pages.front().upright;
-    if (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(page.height) >
-        limits.pixelLimit) {
-      throw gfx::bmp::InvalidImage();
-    }
+    ThrowIfRefused(CheckPictureSize(static_cast<std::uint64_t>(page.width),
+                                    static_cast<std::uint64_t>(page.height), limits.pixelLimit));
     return tiff::PageThumbnail(source, pages.front(), maxSize, limits, everyRowPixels);
   } catch (const std::bad_alloc&) {
-    throw tiff::OutOfMemory();
+    throw gfx::OutOfMemory();
   }
 }
 

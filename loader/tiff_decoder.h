@@ -20,9 +20,9 @@
 #include <span>
 
 #include "gfx/bitmap.h"
-#include "gfx/bmp_source.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 
 namespace loader {
 
@@ -30,7 +30,7 @@ namespace loader {
 bool HasTiffSignature(std::span<const std::uint8_t> head);
 
 // The picture of the page the chooser picks, or nothing when the user cancels.
-std::optional<gfx::Bitmap> DecodeTiff(gfx::bmp::Source& source, PageChooser& chooser,
+std::optional<gfx::Bitmap> DecodeTiff(Source& source, PageChooser& chooser,
                                       const LoadLimits& limits);
 
 // A reduced picture of the first page, no larger than maxSize (aspect kept, never enlarged), for
@@ -38,7 +38,7 @@ std::optional<gfx::Bitmap> DecodeTiff(gfx::bmp::Source& source, PageChooser& cho
 // strips or tiles that hold the rows it samples; from every row, which keeps every thin line,
 // when the page has at most everyRowPixels pixels. Same errors as DecodeTiff, and "Bitmap image is
 // not valid" for a page of more pixels than the limit.
-gfx::Bitmap TiffThumbnail(gfx::bmp::Source& source, gfx::Size maxSize,
-                          const LoadLimits& limits = {}, std::uint64_t everyRowPixels = 0);
+gfx::Bitmap TiffThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits = {},
+                          std::uint64_t everyRowPixels = 0);
 
 }  // namespace loader

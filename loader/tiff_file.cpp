@@ -9,7 +9,7 @@
 #include <mutex>
 #include <utility>
 
-#include "loader/tiff_errors.h"
+#include "gfx/error.h"
 
 namespace loader::tiff {
 namespace {
@@ -50,10 +50,10 @@ TiffFile& Self(thandle_t handle) { return *static_cast<TiffFile*>(handle); }
 
 }  // namespace
 
-TiffFile::TiffFile(gfx::bmp::Source& source) : source_(source) {
+TiffFile::TiffFile(Source& source) : source_(source) {
   SilenceGlobalHandlers();
   std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
-  if (!options) throw OutOfMemory();
+  if (!options) throw gfx::OutOfMemory();
   const std::uint64_t cap = std::max(kSmallestAllocationCap, source.Size());
   TIFFOpenOptionsSetMaxSingleMemAlloc(
       options.get(), static_cast<tmsize_t>(std::min<std::uint64_t>(cap, TIFF_TMSIZE_T_MAX)));
@@ -72,7 +72,7 @@ TiffFile::~TiffFile() {
 
 void TiffFile::Fail(const std::string& fallback) {
   RethrowSourceFailure();
-  throw NotValid(error_.empty() ? fallback : error_);
+  throw gfx::TiffImageNotValid(error_.empty() ? fallback : error_);
 }
 
 void TiffFile::RethrowSourceFailure() {

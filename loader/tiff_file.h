@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_source.h"
+#include "loader/source.h"
 
 namespace loader::tiff {
 
 class TiffFile {
  public:
   // Opens the file and reads its first directory. Throws NotValid with libtiff's message.
-  explicit TiffFile(gfx::bmp::Source& source);
+  explicit TiffFile(Source& source);
   ~TiffFile();
   TiffFile(const TiffFile&) = delete;
   TiffFile& operator=(const TiffFile&) = delete;
@@ -57,7 +57,7 @@ class TiffFile {
   static int OnWarning(TIFF* tiff, void* self, const char* module, const char* format,
                        va_list args);
 
-  gfx::bmp::Source& source_;
+  Source& source_;
   std::uint64_t position_ = 0;
   std::string error_;
   std::vector<std::string> warnings_;

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "gfx/error.h"
 #include "loader/orientation.h"
-#include "loader/tiff_errors.h"
 
 namespace loader::tiff {
 namespace {
@@ -55,24 +55,26 @@ void ReadModel(TIFF* t, std::uint16_t photometric, std::uint16_t compression, Ti
       l.colourSamples = 3;
       return;
     case PHOTOMETRIC_SEPARATED:
-      if (Field16(t, TIFFTAG_INKSET) != INKSET_CMYK) throw NotValid("only CMYK inks are supported");
+      if (Field16(t, TIFFTAG_INKSET) != INKSET_CMYK)
+        throw gfx::TiffImageNotValid("only CMYK inks are supported");
       l.model = ColourModel::kCmyk;
       l.colourSamples = 4;
       return;
     case PHOTOMETRIC_YCBCR:
       if (compression != COMPRESSION_JPEG) {
-        throw NotValid("YCbCr is supported only with JPEG compression");
+        throw gfx::TiffImageNotValid("YCbCr is supported only with JPEG compression");
       }
       // libtiff's JPEG codec then converts to RGB and upsamples the chroma itself.
       if (!TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)) {
-        throw NotValid("YCbCr cannot be converted");
+        throw gfx::TiffImageNotValid("YCbCr cannot be converted");
       }
-      if (l.samplesPerPixel != 3) throw NotValid("YCbCr needs 3 samples per pixel");
+      if (l.samplesPerPixel != 3) throw gfx::TiffImageNotValid("YCbCr needs 3 samples per pixel");
       l.model = ColourModel::kRgb;
       l.colourSamples = 3;
       return;
     default:
-      throw NotValid("photometric " + std::to_string(photometric) + " is not supported");
+      throw gfx::TiffImageNotValid("photometric " + std::to_string(photometric) +
+                                   " is not supported");
   }
 }
 
@@ -92,7 +94,7 @@ void ReadAlpha(TIFF* t, TiffLayout& l) {
 void ReadPalette(TIFF* t, TiffLayout& l) {
   std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
   if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b) {
-    throw NotValid("the palette is missing");
+    throw gfx::TiffImageNotValid("the palette is missing");
   }
   const std::size_t n = std::size_t{1} << l.bitsPerSample;
   l.red.assign(r, r + n);
@@ -111,16 +113,18 @@ TiffLayout ReadLayout(TiffFile& file) {
   TiffLayout l;
   const std::uint16_t compression = Field16(t, TIFFTAG_COMPRESSION);
   if (!SupportedCompression(compression)) {
-    throw NotValid("compression " + std::to_string(compression) + " is not supported");
+    throw gfx::TiffImageNotValid("compression " + std::to_string(compression) +
+                                 " is not supported");
   }
   if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &l.width) ||
       !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &l.height) || l.width == 0 || l.height == 0) {
-    throw NotValid("the picture has no pixels");
+    throw gfx::TiffImageNotValid("the picture has no pixels");
   }
-  if (l.width > 0x7FFFFFFF || l.height > 0x7FFFFFFF) throw NotValid("the picture is too large");
+  if (l.width > 0x7FFFFFFF || l.height > 0x7FFFFFFF)
+    throw gfx::TiffImageNotValid("the picture is too large");
   const std::uint16_t format = Field16(t, TIFFTAG_SAMPLEFORMAT);
   if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID) {
-    throw NotValid("sample format " + std::to_string(format) + " is not supported");
+    throw gfx::TiffImageNotValid("sample format " + std::to_string(format) + " is not supported");
   }
   l.bitsPerSample = Field16(t, TIFFTAG_BITSPERSAMPLE);
   switch (l.bitsPerSample) {
@@ -131,20 +135,23 @@ TiffLayout ReadLayout(TiffFile& file) {
     case 16:
       break;
     default:
-      throw NotValid(std::to_string(l.bitsPerSample) + " bits per sample are not supported");
+      throw gfx::TiffImageNotValid(std::to_string(l.bitsPerSample) +
+                                   " bits per sample are not supported");
   }
   l.samplesPerPixel = Field16(t, TIFFTAG_SAMPLESPERPIXEL);
   if (l.samplesPerPixel > kMaxSamplesPerPixel) {
-    throw NotValid(std::to_string(l.samplesPerPixel) + " samples per pixel are not supported");
+    throw gfx::TiffImageNotValid(std::to_string(l.samplesPerPixel) +
+                                 " samples per pixel are not supported");
   }
   std::uint16_t photometric = 0;
   if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric)) {
-    throw NotValid("the photometric interpretation is missing");
+    throw gfx::TiffImageNotValid("the photometric interpretation is missing");
   }
   ReadModel(t, photometric, compression, l);
   if (l.samplesPerPixel < l.colourSamples) {
-    throw NotValid(std::to_string(l.samplesPerPixel) +
-                   " samples per pixel are too few for photometric " + std::to_string(photometric));
+    throw gfx::TiffImageNotValid(std::to_string(l.samplesPerPixel) +
+                                 " samples per pixel are too few for photometric " +
+                                 std::to_string(photometric));
   }
   ReadAlpha(t, l);
   if (l.model == ColourModel::kPalette) ReadPalette(t, l);
@@ -156,7 +163,8 @@ TiffLayout ReadLayout(TiffFile& file) {
   if (l.tiled) {
     TIFFGetField(t, TIFFTAG_TILEWIDTH, &l.tileWidth);
     TIFFGetField(t, TIFFTAG_TILELENGTH, &l.tileHeight);
-    if (l.tileWidth == 0 || l.tileHeight == 0) throw NotValid("the tiles have no pixels");
+    if (l.tileWidth == 0 || l.tileHeight == 0)
+      throw gfx::TiffImageNotValid("the tiles have no pixels");
   } else {
     std::uint32_t rows = 0;
     TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rows);
@@ -174,11 +182,12 @@ void CheckStriles(TiffFile& file, const TiffLayout& l) {
   const char* what = l.tiled ? "tiles" : "strips";
   const std::uint64_t count = l.tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
   if (count != expected) {
-    throw NotValid("the picture needs " + std::to_string(expected) + " " + what + " but has " +
-                   std::to_string(count));
+    throw gfx::TiffImageNotValid("the picture needs " + std::to_string(expected) + " " + what +
+                                 " but has " + std::to_string(count));
   }
   const std::uint64_t size = file.FileSize();
-  if (count > size) throw NotValid(std::to_string(count) + " " + what + " cannot fit in the file");
+  if (count > size)
+    throw gfx::TiffImageNotValid(std::to_string(count) + " " + what + " cannot fit in the file");
   file.ClearError();
   for (std::uint64_t i = 0; i < count; ++i) {
     int failed = 0;
@@ -187,7 +196,7 @@ void CheckStriles(TiffFile& file, const TiffLayout& l) {
     const std::uint64_t bytes =
         failed ? 0 : TIFFGetStrileByteCountWithErr(t, static_cast<std::uint32_t>(i), &failed);
     if (failed) file.Fail(std::string("the ") + what + " cannot be located");
-    if (bytes > size || offset > size - bytes) throw StreamReadError();
+    if (bytes > size || offset > size - bytes) throw gfx::StreamReadError();
   }
   file.RethrowSourceFailure();
 }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "gfx/error.h"
 #include "loader/orientation.h"
-#include "loader/tiff_errors.h"
 #include "loader/tiff_layout.h"
 
 namespace loader::tiff {
@@ -47,7 +47,7 @@ void AddSubIfds(TIFF* t, TiffPage& page) {
 
 }  // namespace
 
-std::vector<TiffPage> ListPages(gfx::bmp::Source& source) {
+std::vector<TiffPage> ListPages(Source& source) {
   TiffFile file(source);
   TIFF* t = file.Handle();
   std::vector<TiffPage> pages;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/bmp_source.h"
 #include "gfx/geometry.h"
+#include "loader/source.h"
 #include "loader/tiff_file.h"
 
 namespace loader::tiff {
@@ -29,7 +29,7 @@ struct TiffPage {
 // Walks the main chain. A directory that cannot be read ends the list; none that can be read
 // at all (the first) is an error. A file whose every directory is a subfile has its first as
 // its one page.
-std::vector<TiffPage> ListPages(gfx::bmp::Source& source);
+std::vector<TiffPage> ListPages(Source& source);
 
 // Selects a page's directory in a newly opened file.
 void SelectPage(TiffFile& file, const TiffPage& page);

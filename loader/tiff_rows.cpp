@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loader/tiff_errors.h"
+#include "gfx/error.h"
 #include "loader/tiff_pixels.h"
 
 namespace loader::tiff {
@@ -26,7 +26,7 @@ Buffer Allocate(std::uint64_t size) {
     b.size = static_cast<tmsize_t>(size);
     return b;
   } catch (const std::bad_alloc&) {
-    throw OutOfMemory();
+    throw gfx::OutOfMemory();
   }
 }
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "loader/tiff_errors.h"
+#include "gfx/error.h"
 #include "loader/tiff_file.h"
 #include "loader/tiff_layout.h"
 #include "loader/tiff_rows.h"
@@ -28,7 +28,7 @@ void Select(TiffFile& file, const ReducedCopy& copy) {
 
 // The stored size of each reduced copy; SubIFDs are read to find out, and dropped when they
 // cannot be.
-std::vector<ReducedCopy> Measured(gfx::bmp::Source& source, const TiffPage& page) {
+std::vector<ReducedCopy> Measured(Source& source, const TiffPage& page) {
   std::vector<ReducedCopy> copies;
   for (ReducedCopy copy : page.reduced) {
     if (copy.subIfd) {
@@ -69,10 +69,10 @@ gfx::Bitmap ThumbnailOfDirectory(TiffFile& file, gfx::Size maxSize, const LoadLi
 void CheckWorkingMemory(std::uint64_t working, std::uint64_t reserved, const LoadLimits& limits) {
   if (!limits.availableMemory) return;
   const std::uint64_t available = limits.availableMemory();
-  if (reserved > available || working > available - reserved) throw OutOfMemory();
+  if (reserved > available || working > available - reserved) throw gfx::OutOfMemory();
 }
 
-gfx::Bitmap PageThumbnail(gfx::bmp::Source& source, const TiffPage& page, gfx::Size maxSize,
+gfx::Bitmap PageThumbnail(Source& source, const TiffPage& page, gfx::Size maxSize,
                           const LoadLimits& limits, std::uint64_t everyRowPixels) {
   const gfx::Size target = gfx::FitInside(page.upright, maxSize);
   const int wanted = std::max(target.width, target.height);

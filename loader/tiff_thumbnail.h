@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "gfx/bitmap.h"
-#include "gfx/bmp_source.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 #include "loader/tiff_pages.h"
 
 namespace loader::tiff {
@@ -16,7 +16,7 @@ namespace loader::tiff {
 // the page itself, reading only the strips or tiles that hold the rows it samples, or every row
 // (so that it shows every thin line) when the directory has at most everyRowPixels pixels.
 // Throws as DecodeTiff does.
-gfx::Bitmap PageThumbnail(gfx::bmp::Source& source, const TiffPage& page, gfx::Size maxSize,
+gfx::Bitmap PageThumbnail(Source& source, const TiffPage& page, gfx::Size maxSize,
                           const LoadLimits& limits, std::uint64_t everyRowPixels = 0);
 
 // Throws "Out of memory" unless `working` bytes fit in the available memory beside

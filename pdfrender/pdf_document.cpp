@@ -126,7 +126,7 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
   state_->documentFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   struct stat info {};
   if (state_->documentFd < 0 || fstat(state_->documentFd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    throw PdfError("Cannot open file " + path);
+    throw PdfError(gfx::CannotOpenFile(path).what());
   }
   state_->fileSize = static_cast<std::size_t>(info.st_size);
 
@@ -218,7 +218,7 @@ int RenderParts(gfx::Size pixels) {
 
 gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
   const std::optional<gfx::Size> size = PixelSize(page, dpi);
-  if (!size) throw gfx::GraphicsError("Out of memory");
+  if (!size) throw gfx::OutOfMemory();
   SharedPixels pixels(size->width, size->height);
   const int parts =
       std::clamp(state_->options.renderParts > 0 ? state_->options.renderParts : RenderParts(*size),

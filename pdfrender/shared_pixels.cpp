@@ -30,15 +30,15 @@ std::optional<std::size_t> PictureBytes(int width, int height) {
 
 SharedPixels::SharedPixels(int width, int height) : width_(width), height_(height) {
   const std::optional<std::size_t> bytes = PictureBytes(width, height);
-  if (!bytes) throw gfx::GraphicsError("Out of memory");
+  if (!bytes) throw gfx::OutOfMemory();
   bytes_ = *bytes;
   fd_ = memfd_create("kelvara-page", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd_ < 0) throw gfx::GraphicsError("Out of memory");
+  if (fd_ < 0) throw gfx::OutOfMemory();
   if (ftruncate(fd_, static_cast<off_t>(bytes_)) != 0 ||
       fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
     close(fd_);
     fd_ = -1;
-    throw gfx::GraphicsError("Out of memory");
+    throw gfx::OutOfMemory();
   }
 }
 
@@ -48,7 +48,7 @@ SharedPixels::~SharedPixels() {
 
 gfx::Bitmap SharedPixels::TakeBitmap() {
   void* mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (mapped == MAP_FAILED) throw gfx::GraphicsError("Out of memory");
+  if (mapped == MAP_FAILED) throw gfx::OutOfMemory();
   close(fd_);
   fd_ = -1;
   return gfx::Bitmap::Adopt(width_, height_, static_cast<gfx::Colour*>(mapped), Unmap);

@@ -15,7 +15,7 @@ namespace pdfrender {
 
 class SharedPixels {
  public:
-  // Throws gfx::GraphicsError("Out of memory") when the size overflows or cannot be had.
+  // Throws gfx::OutOfMemory() when the size overflows or cannot be had.
   SharedPixels(int width, int height);
   ~SharedPixels();
   SharedPixels(const SharedPixels&) = delete;

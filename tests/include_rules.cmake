@@ -41,6 +41,8 @@ set(group_QTEST QTest QSignalSpy QAbstractItemModelTester REGEX "^QtTest/[A-Za-z
 # Qt's class headers (<QWidget>) and module headers (<QtGui/QImage>), less its test library.
 set(group_QT REGEX "^(Q[A-Za-z0-9]*|Qt(Core|Gui|Widgets|Concurrent)/[A-Za-z0-9_.]+)$")
 
+# Pixels, drawing and memory, and the page file's writer; every file read is the loader's, whose
+# decoders (BMP among them) and byte source live in loader/.
 set(rule_gfx STD POSIX gfx)
 set(rule_scan STD gfx scan)
 set(rule_pdfrender STD POSIX PROCESS gfx pdfrender)

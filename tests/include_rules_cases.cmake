@@ -18,6 +18,7 @@ set(base_files
 set(cases
   "clean tree|gfx/stretch.cpp|#include <cstdint>\n#include <unistd.h>\n|PASS"
   "lower layer includes a higher one|gfx/canvas.cpp|#include \"workspace/workspace.h\"\n|gfx/canvas.cpp: gfx/ may not include \"workspace/workspace.h\""
+  "graphics layer reads files through the loader|gfx/thumbnail.cpp|#include \"loader/source.h\"\n|gfx/thumbnail.cpp: gfx/ may not include \"loader/source.h\""
   "Qt below the window|workspace/page.cpp|#include <QString>\n|workspace/page.cpp: workspace/ may not include <QString>"
   "test library in the program|ui/dialog.cpp|#include <QTest>\n|ui/dialog.cpp: ui/ may not include <QTest>"
   "unknown system header|gfx/zip.cpp|#include <zlib.h>\n|gfx/zip.cpp: gfx/ may not include <zlib.h>"

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "gfx/error.h"
 #include "ui/message_boxes.h"
 
 namespace ui {
@@ -17,7 +18,7 @@ void RunShowingErrors(QWidget* parent, Work&& work) {
     work();
     return;
   } catch (const std::bad_alloc&) {
-    message = "Out of memory";
+    message = gfx::OutOfMemory().what();
   } catch (const std::exception& error) {
     message = error.what();
   }

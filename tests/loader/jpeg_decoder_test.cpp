@@ -292,7 +292,7 @@ TEST(JpegDecoder, ExtraneousBytesAreIgnoredAndDamageReportsLibjpegsReason) {
   // A stray byte right after the start-of-image marker: still known as a JPEG file.
   Bytes stray = sample.file;
   stray.insert(stray.begin() + 2, 0x00);
-  gfx::bmp::MemorySource straySource(stray);
+  loader::MemorySource straySource(stray);
   EXPECT_EQ(loader::KindOfFile(straySource, true), loader::FileKind::kJpeg);
   EXPECT_TRUE(loadertest::SamePixels(LoadBytes(stray), whole));
 
@@ -333,7 +333,7 @@ TEST(JpegDecoder, PixelLimitAndMemoryIncludingTheCoefficientsOfAProgressiveFile)
 TEST(JpegDecoder, ScaledDecodingForPreviews) {
   gfx::Bitmap picture(64, 40, gfx::clWhite);
   const Bytes file = testsupport::EncodeJpeg(picture, {});
-  gfx::bmp::MemorySource source(file);
+  loader::MemorySource source(file);
   const gfx::Bitmap eighth = loader::DecodeJpeg(source, {}, 8);
   EXPECT_EQ(eighth.Dimensions(), (gfx::Size{8, 5}));
   EXPECT_EQ(eighth.Pixel(3, 2), gfx::clWhite);

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
-#include "gfx/bmp_source.h"
 #include "gfx/error.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 #include "tests/support/same_pixels.h"
 
 namespace loadertest {
@@ -66,7 +66,7 @@ class QueueChooser final : public loader::PageChooser {
 
 inline gfx::Bitmap LoadBytes(std::span<const std::uint8_t> file,
                              const loader::LoadLimits& limits = {}) {
-  gfx::bmp::MemorySource source(file);
+  loader::MemorySource source(file);
   NoPageChooser chooser;
   std::optional<gfx::Bitmap> picture = loader::LoadPictureFrom(source, chooser, limits);
   if (!picture) throw std::logic_error("a one-page file was cancelled");

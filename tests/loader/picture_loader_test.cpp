@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "gfx/bmp_decoder.h"
-#include "gfx/bmp_source.h"
 #include "gfx/copy_on_write_bitmap.h"
+#include "loader/bmp_decoder.h"
 #include "loader/picture_allocation.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 #include "tests/loader/loader_test_support.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
@@ -72,15 +72,15 @@ TEST(PictureLoader, AFileOfLengthZeroIsEmptyOnlyWhenItHoldsNoByte) {
   };
   const Case cases[] = {{"/proc/self/status", kNotValid}, {"/proc/self/mem", kReadError}};
   for (const Case& c : cases) {
-    gfx::bmp::FileSource source(c.path);
+    loader::FileSource source(c.path);
     ASSERT_EQ(source.Size(), 0u) << c.path;
     EXPECT_EQ(testsupport::ErrorOf([&] { loader::LoadPicture(c.path, chooser); }), c.error)
         << c.path;
-    EXPECT_EQ(testsupport::ErrorOf([&] { gfx::LoadBmpFile(c.path); }), kReadError) << c.path;
+    EXPECT_EQ(testsupport::ErrorOf([&] { loader::LoadBmpFile(c.path); }), kReadError) << c.path;
   }
 }
 
-TEST(PictureLoader, BmpSamplesLoadThroughTheGraphicsDecoder) {
+TEST(PictureLoader, BmpSamplesLoadThroughTheBmpDecoder) {
   for (const testsupport::BmpSample& s : testsupport::BmpSamples()) {
     EXPECT_TRUE(loadertest::SamePixels(LoadBytes(s.file), s.picture)) << s.name;
   }

@@ -212,8 +212,11 @@ TEST_F(PicturePreviewTest, AnInterlacedPngBeyondTheWholeDecodeLimitHasNoPreview)
 // A picture too large to load has no preview, even where a reduced copy would be cheap.
 TEST_F(PicturePreviewTest, PicturesPastThePixelLimitHaveNoPreview) {
   const gfx::Bitmap page = LinesPage();
-  for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
-           {"page.png", Png(page)}, {"page.jpg", Jpeg(page, 1)}, {"page.tif", Tiff(page, 1, 0)}}) {
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<std::string, Bytes>>{{"page.bmp", testsupport::EncodeBmp24(page)},
+                                                  {"page.png", Png(page)},
+                                                  {"page.jpg", Jpeg(page, 1)},
+                                                  {"page.tif", Tiff(page, 1, 0)}}) {
     const std::string path = Write(name, bytes);
     PreviewLimits limits = Unhurried();
     limits.load.pixelLimit = 1600 * 800 - 1;

@@ -224,7 +224,7 @@ TEST(PngDecoder, EveryChunksChecksumIsCheckedUpToIend) {
       }
       const std::string error = kNotValidPrefix + "invalid chunk checksum";
       EXPECT_EQ(LoadError(damaged), error);
-      gfx::bmp::MemorySource source(damaged);
+      loader::MemorySource source(damaged);
       EXPECT_EQ(testsupport::ErrorOf([&] {
                   loader::PngThumbnail(source, {4, 4}, {}, 1 << 20);
                 }),

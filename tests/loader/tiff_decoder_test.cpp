@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_source.h"
 #include "loader/picture_loader.h"
 #include "tests/loader/loader_test_support.h"
 #include "tests/support/bmp_samples.h"

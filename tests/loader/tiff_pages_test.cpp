@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_source.h"
 #include "loader/picture_loader.h"
+#include "loader/source.h"
 #include "loader/tiff_decoder.h"
 #include "tests/loader/loader_test_support.h"
 #include "tests/support/tiff_samples.h"
@@ -47,7 +47,7 @@ Bytes ThreePages() {
 }
 
 std::optional<gfx::Bitmap> Load(const Bytes& file, QueueChooser& chooser) {
-  gfx::bmp::MemorySource source(file);
+  loader::MemorySource source(file);
   return loader::LoadPictureFrom(source, chooser);
 }
 
@@ -150,7 +150,7 @@ TEST(TiffPages, AThumbnailWithoutReducedCopyReadsOnlyTheStripsOfItsRowsAndKeepsT
   for (std::size_t i = 0; i < 4; ++i) f[StripOffset(f, 0) + i] = 0xFF;
   EXPECT_EQ(loadertest::LoadError(f).rfind("TIFF image is not valid: ", 0), 0u);
 
-  gfx::bmp::MemorySource source(f);
+  loader::MemorySource source(f);
   const gfx::Bitmap thumbnail = loader::TiffThumbnail(source, {4, 4});
   ASSERT_EQ(thumbnail.Dimensions(), gfx::Size(4, 3));
   for (int y = 0; y < 3; ++y) {
@@ -180,7 +180,7 @@ TEST(TiffPages, AThumbnailReadsRowsWhereStripsStart) {
        std::vector<Case>{{1, {8, 24, 40, 56}}, {5, {10, 25, 40, 55}}, {64, {0, 16, 32, 48}}}) {
     p.rowsPerStrip = c.rowsPerStrip;
     const Bytes f = testsupport::EncodeTiff({p});
-    gfx::bmp::MemorySource source(f);
+    loader::MemorySource source(f);
     const gfx::Bitmap thumbnail = loader::TiffThumbnail(source, {4, 4});
     ASSERT_EQ(thumbnail.Dimensions(), gfx::Size(1, 4));
     for (int i = 0; i < 4; ++i) {

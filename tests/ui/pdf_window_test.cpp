@@ -121,7 +121,7 @@ class PdfWindowTest : public QObject {
   // of the helper comes near, so that a crash is never taken for a timeout.
   void UseHelper(std::vector<std::string> arguments,
                  std::chrono::seconds renderLimit = testsupport::kBeyondAnyStall,
-                 std::uint64_t pixelLimit = gfx::kDefaultPixelLimit) {
+                 std::uint64_t pixelLimit = loader::kDefaultPixelLimit) {
     loader::LoadLimits limits;
     limits.pdf = testsupport::UnhurriedRenderOptions(KELVARA_HELPER_PATH, std::move(arguments));
     limits.pdf.renderLimit = renderLimit;

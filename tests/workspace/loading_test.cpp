@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
   const gfx::Bitmap bigger = PatternPicture(9, 8);
   const std::uint64_t needed = loader::LoadedPictureBytes(bigger.Width(), bigger.Height());
-  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed - 1; }});
+  ws.SetLoadLimits({loader::kDefaultPixelLimit, [needed] { return needed - 1; }});
   const WorkspaceSnapshot before(ws);
   const int replaced = port.pictureViewReplaced;
 
@@ -362,7 +362,7 @@ TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
 
   before.ExpectUnchanged();
   EXPECT_EQ(port.pictureViewReplaced, replaced);
-  ws.SetLoadLimits({gfx::kDefaultPixelLimit, [needed] { return needed; }});
+  ws.SetLoadLimits({loader::kDefaultPixelLimit, [needed] { return needed; }});
   Load(bigger);
   EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, bigger));
 }
@@ -372,7 +372,7 @@ TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
 // picture alone, and a load of another size releases the kept pixels.
 TEST_F(LoadedPictureTest, ALoadOfTheSameSizeReusesThePicturesBeforeTheCurrentOne) {
   const auto withMemory = [this](std::uint64_t bytes) {
-    ws.SetLoadLimits({gfx::kDefaultPixelLimit, [bytes] { return bytes; }});
+    ws.SetLoadLimits({loader::kDefaultPixelLimit, [bytes] { return bytes; }});
   };
   const gfx::Bitmap yellow(8, 8, gfx::clYellow);
   const gfx::Bitmap lime(8, 8, gfx::clLime);

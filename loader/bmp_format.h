@@ -9,10 +9,10 @@
 #include <array>
 #include <cstdint>
 
-#include "gfx/bmp_source.h"
 #include "gfx/colour.h"
+#include "loader/source.h"
 
-namespace gfx::bmp {
+namespace loader::bmp {
 
 enum class Compression { kNone, kRle8, kRle4 };
 
@@ -27,7 +27,7 @@ struct Format {
   std::uint32_t greenMask = 0;
   std::uint32_t blueMask = 0;
   // The colour table for 1, 4 and 8 bits per pixel; entries the file does not give are black.
-  std::array<Colour, 256> palette{};
+  std::array<gfx::Colour, 256> palette{};
   std::uint64_t pixelOffset = 0;  // where the pixel data starts in the file
 
   // Bytes of pixels in one uncompressed row, without the padding.
@@ -44,4 +44,4 @@ struct Format {
 // accept, including one with more than pixelLimit pixels.
 Format ReadFormat(Source& source, std::uint64_t pixelLimit);
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp

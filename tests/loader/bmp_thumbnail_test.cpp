@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_decoder.h"
 #include "gfx/error.h"
 #include "gfx/stretch.h"
+#include "loader/bmp_decoder.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/test_files.h"
@@ -62,7 +62,7 @@ TEST_F(ThumbnailTest, SizeKeepsTheAspectAndNeverEnlarges) {
   for (const Case& c : cases) {
     const std::string path = Write(
         "size.bmp", testsupport::EncodeBmp24(gfx::Bitmap(c.picture.width, c.picture.height, 0)));
-    EXPECT_EQ(gfx::LoadBmpThumbnail(path, c.maxSize).Dimensions(), c.expected)
+    EXPECT_EQ(loader::LoadBmpThumbnail(path, c.maxSize).Dimensions(), c.expected)
         << c.picture.width << "x" << c.picture.height << " in " << c.maxSize.width << "x"
         << c.maxSize.height;
   }
@@ -94,7 +94,7 @@ TEST_F(ThumbnailTest, ThinDarkLinesStayVisible) {
   for (int i = 0; i < 300; ++i) picture.SetPixel(i, 101, gfx::clBlack);  // thumbnail row 10
   for (int i = 0; i < 200; ++i) picture.SetPixel(57, i, 0x008000u);      // thumbnail column 5
   const gfx::Bitmap thumbnail =
-      gfx::LoadBmpThumbnail(Write("lines.bmp", testsupport::EncodeBmp24(picture)), {30, 30});
+      loader::LoadBmpThumbnail(Write("lines.bmp", testsupport::EncodeBmp24(picture)), {30, 30});
   ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{30, 20}));
   for (int ty = 0; ty < 20; ++ty) {
     for (int tx = 0; tx < 30; ++tx) {
@@ -111,13 +111,13 @@ TEST_F(ThumbnailTest, EachPixelIsTheAndOfItsCellAsInThePictureView) {
   const gfx::Bitmap picture = CodedPicture(100, 60);
   for (const Bytes& file :
        {testsupport::EncodeBmp24(picture), testsupport::EncodeBmp(picture, topDown32)}) {
-    const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Write("coded.bmp", file), {50, 50});
+    const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(Write("coded.bmp", file), {50, 50});
     EXPECT_EQ(FirstDifference(thumbnail, Reduced(picture, {50, 30})), "");
   }
   // Cells of unequal sizes: 7 x 5 into 3 x 2 takes columns 0-1, 2-3, 4-6 and rows 0-1, 2-4.
   const gfx::Bitmap coded = CodedPicture(7, 5);
   const gfx::Bitmap small =
-      gfx::LoadBmpThumbnail(Write("small.bmp", testsupport::EncodeBmp24(coded)), {3, 3});
+      loader::LoadBmpThumbnail(Write("small.bmp", testsupport::EncodeBmp24(coded)), {3, 3});
   EXPECT_EQ(FirstDifference(small, Reduced(coded, {3, 2})), "");
   EXPECT_EQ(small.Pixel(2, 1), Code(4, 2) & Code(5, 2) & Code(6, 2) & Code(4, 3) & Code(5, 3) &
                                    Code(6, 3) & Code(4, 4) & Code(5, 4) & Code(6, 4));
@@ -126,7 +126,7 @@ TEST_F(ThumbnailTest, EachPixelIsTheAndOfItsCellAsInThePictureView) {
 TEST_F(ThumbnailTest, EverySampleFileGivesItsPictureReduced) {
   for (const auto& s : testsupport::BmpSamples()) {
     SCOPED_TRACE(s.name);
-    const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(Write(s.name + ".bmp", s.file), {4, 3});
+    const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(Write(s.name + ".bmp", s.file), {4, 3});
     ASSERT_FALSE(thumbnail.Empty());
     EXPECT_EQ(FirstDifference(thumbnail, Reduced(s.picture, thumbnail.Dimensions())), "");
   }
@@ -136,9 +136,12 @@ TEST_F(ThumbnailTest, StopAskedForGivesNoThumbnail) {
   const std::string path = Write("stop.bmp", testsupport::EncodeBmp24(CodedPicture(64, 64)));
   std::stop_source stop;
   stop.request_stop();
-  EXPECT_TRUE(gfx::LoadBmpThumbnail(path, {8, 8}, 1 << 20, stop.get_token()).Empty());
-  EXPECT_FALSE(
-      gfx::LoadBmpThumbnail(path, {8, 8}, 1 << 20, std::stop_source().get_token()).Empty());
+  EXPECT_TRUE(
+      loader::LoadBmpThumbnail(path, {8, 8}, {.compressedFileBytes = 1 << 20}, stop.get_token())
+          .Empty());
+  EXPECT_FALSE(loader::LoadBmpThumbnail(path, {8, 8}, {.compressedFileBytes = 1 << 20},
+                                        std::stop_source().get_token())
+                   .Empty());
 }
 
 TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
@@ -146,8 +149,11 @@ TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
   for (const auto& s : samples) {
     if (s.name != "info40-rle8" && s.name != "info40-rle4") continue;
     const std::string path = Write(s.name + ".bmp", s.file);
-    EXPECT_TRUE(gfx::LoadBmpThumbnail(path, {4, 3}, s.file.size()).Empty()) << s.name;
-    EXPECT_EQ(gfx::LoadBmpThumbnail(path, {4, 3}, s.file.size() + 1).Dimensions(),
+    EXPECT_TRUE(
+        loader::LoadBmpThumbnail(path, {4, 3}, {.compressedFileBytes = s.file.size()}).Empty())
+        << s.name;
+    EXPECT_EQ(loader::LoadBmpThumbnail(path, {4, 3}, {.compressedFileBytes = s.file.size() + 1})
+                  .Dimensions(),
               (gfx::Size{4, 1}))
         << s.name;
   }
@@ -158,14 +164,16 @@ TEST_F(ThumbnailTest, CompressedFileIsDecodedOnlyBelowTheLimit) {
     testsupport::BmpLayout layout;
     layout.compression = compression;
     layout.bitsPerPixel = compression == testsupport::BmpCompression::kRle8 ? 8 : 4;
-    const gfx::Bitmap thumbnail =
-        gfx::LoadBmpThumbnail(Write("runs.bmp", testsupport::EncodeBmp(picture, layout)), {10, 10});
+    const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(
+        Write("runs.bmp", testsupport::EncodeBmp(picture, layout)), {10, 10});
     EXPECT_EQ(FirstDifference(thumbnail, Reduced(picture, {10, 8})), "");
   }
   // The limit does not apply to uncompressed files, which are read row by row.
   const gfx::Bitmap coded = CodedPicture(9, 9);
   const std::string plain = Write("plain.bmp", testsupport::EncodeBmp24(coded));
-  EXPECT_EQ(FirstDifference(gfx::LoadBmpThumbnail(plain, {3, 3}, 0), Reduced(coded, {3, 3})), "");
+  EXPECT_EQ(FirstDifference(loader::LoadBmpThumbnail(plain, {3, 3}, {.compressedFileBytes = 0}),
+                            Reduced(coded, {3, 3})),
+            "");
 }
 
 TEST_F(ThumbnailTest, RunLengthFileDeclaringAHugePictureGivesItsSampledPixels) {
@@ -179,7 +187,7 @@ TEST_F(ThumbnailTest, RunLengthFileDeclaringAHugePictureGivesItsSampledPixels) {
   for (int i = 0; i < 1874; ++i) stream.insert(stream.end(), {0, 0});
   for (int i = 0; i < 7; ++i) stream.insert(stream.end(), {0, 2, 255, 0});
   stream.insert(stream.end(), {200, 1, 0, 1});
-  const gfx::Bitmap thumbnail = gfx::LoadBmpThumbnail(
+  const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(
       Write("huge-rle.bmp", testsupport::EncodeBmpWithData(layout, 30000, 30000, stream)), {8, 8});
   ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{8, 8}));
   for (int y = 0; y < 8; ++y) {
@@ -193,37 +201,37 @@ TEST_F(ThumbnailTest, VeryWideRowsAreReducedWhole) {
   // Rows of 1.2 MB, more than one read fetches.
   const gfx::Bitmap picture = CodedPicture(400000, 2, 20);
   const gfx::Bitmap thumbnail =
-      gfx::LoadBmpThumbnail(Write("wide.bmp", testsupport::EncodeBmp24(picture)), {40, 40});
+      loader::LoadBmpThumbnail(Write("wide.bmp", testsupport::EncodeBmp24(picture)), {40, 40});
   ASSERT_EQ(thumbnail.Dimensions(), (gfx::Size{40, 1}));
   EXPECT_EQ(FirstDifference(thumbnail, Reduced(picture, {40, 1})), "");
 }
 
 TEST_F(ThumbnailTest, SameErrorsAsLoading) {
   EXPECT_EQ(ErrorOf([] {
-              (void)gfx::LoadBmpThumbnail("no-such-folder/p.bmp", {8, 8});
+              (void)loader::LoadBmpThumbnail("no-such-folder/p.bmp", {8, 8});
             }),
             "Cannot open file no-such-folder/p.bmp");
   EXPECT_EQ(ErrorOf([this] {
-              (void)gfx::LoadBmpThumbnail(Folder(), {8, 8});
+              (void)loader::LoadBmpThumbnail(Folder(), {8, 8});
             }),
             "Cannot open file " + Folder());
-  EXPECT_TRUE(gfx::LoadBmpThumbnail(Write("empty.bmp", {}), {8, 8}).Empty());
+  EXPECT_TRUE(loader::LoadBmpThumbnail(Write("empty.bmp", {}), {8, 8}).Empty());
 
   Bytes file = testsupport::EncodeBmp24(CodedPicture(20, 20));
   EXPECT_EQ(ErrorOf([&] {
-              (void)gfx::LoadBmpThumbnail(
+              (void)loader::LoadBmpThumbnail(
                   Write("short.bmp", Bytes(file.begin(), file.begin() + 10)), {8, 8});
             }),
             "Stream read error");
   // Cut inside the last rows: the sampled rows are all there, the file is still damaged.
-  EXPECT_EQ(
-      ErrorOf([&] {
-        (void)gfx::LoadBmpThumbnail(Write("cut.bmp", Bytes(file.begin(), file.end() - 70)), {2, 2});
-      }),
-      "Stream read error");
+  EXPECT_EQ(ErrorOf([&] {
+              (void)loader::LoadBmpThumbnail(Write("cut.bmp", Bytes(file.begin(), file.end() - 70)),
+                                             {2, 2});
+            }),
+            "Stream read error");
   file[0] = 'X';
   EXPECT_EQ(ErrorOf([&] {
-              (void)gfx::LoadBmpThumbnail(Write("bad.bmp", file), {8, 8});
+              (void)loader::LoadBmpThumbnail(Write("bad.bmp", file), {8, 8});
             }),
             "Bitmap image is not valid");
   // A compressed file too large to preview is still checked.
@@ -232,7 +240,8 @@ TEST_F(ThumbnailTest, SameErrorsAsLoading) {
     Bytes rle = s.file;
     rle[28] = 4;  // RLE8 with 4 bits per pixel
     EXPECT_EQ(ErrorOf([&] {
-                (void)gfx::LoadBmpThumbnail(Write("bad-rle.bmp", rle), {8, 8}, 0);
+                (void)loader::LoadBmpThumbnail(Write("bad-rle.bmp", rle), {8, 8},
+                                               {.compressedFileBytes = 0});
               }),
               "Bitmap image is not valid");
   }

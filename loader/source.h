@@ -1,4 +1,4 @@
-// Where the BMP decoder gets its bytes: a file already in memory, or an open file read piece by
+// Where every decoder gets its bytes: a file already in memory, or an open file read piece by
 // piece so that a large picture needs only its bitmap plus one small buffer.
 //
 // A Source knows its length up front and hands out byte ranges by offset. A range from a file is
@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-namespace gfx::bmp {
+namespace loader {
 
 class Source {
  public:
@@ -79,4 +79,4 @@ class FileSource final : public Source {
   std::size_t bufferSize_ = 0;
 };
 
-}  // namespace gfx::bmp
+}  // namespace loader

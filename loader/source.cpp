@@ -1,5 +1,5 @@
-// Byte sources for the BMP decoder: memory, and files read with positioned reads.
-#include "gfx/bmp_source.h"
+// Byte sources for the decoders: memory, and files read with positioned reads.
+#include "loader/source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,9 @@
 #include <memory>
 #include <new>
 
-#include "gfx/bmp_errors.h"
 #include "gfx/error.h"
 
-namespace gfx::bmp {
+namespace loader {
 
 std::size_t Source::Clip(std::uint64_t offset, std::size_t count) const {
   if (offset >= size_) return 0;
@@ -22,7 +21,7 @@ std::size_t Source::Clip(std::uint64_t offset, std::size_t count) const {
 
 std::span<const std::uint8_t> Source::FetchWhole(std::uint64_t offset, std::size_t count) {
   const auto bytes = Fetch(offset, count);
-  if (bytes.size() < count) throw StreamReadError();
+  if (bytes.size() < count) throw gfx::StreamReadError();
   return bytes;
 }
 
@@ -41,7 +40,7 @@ std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t count, std::uint64_t 
     const ssize_t r = pread(fd, into + got, count - got, static_cast<off_t>(offset + got));
     if (r < 0) {
       if (errno == EINTR) continue;
-      throw StreamReadError();
+      throw gfx::StreamReadError();
     }
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
@@ -55,13 +54,13 @@ FileSource::Opened FileSource::Open(const std::string& path) {
   // O_NONBLOCK keeps the open itself from waiting (a FIFO without a writer, a device); once the
   // file is known to be a regular one the flag changes nothing about its reads.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw GraphicsError("Cannot open file " + path);
+  if (fd < 0) throw gfx::CannotOpenFile(path);
   Opened opened{fd, 0};
   try {
     struct stat st {};
-    if (fstat(fd, &st) != 0) throw StreamReadError();
+    if (fstat(fd, &st) != 0) throw gfx::StreamReadError();
     // Pipes, devices and folders have no length to trust and may never end or answer.
-    if (!S_ISREG(st.st_mode)) throw GraphicsError("Cannot open file " + path);
+    if (!S_ISREG(st.st_mode)) throw gfx::CannotOpenFile(path);
     opened.size = static_cast<std::uint64_t>(st.st_size);
     // The kernel reads ahead more eagerly for a file that is read front to back.
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -93,11 +92,11 @@ std::span<const std::uint8_t> FileSource::Fetch(std::uint64_t offset, std::size_
     try {
       buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(n);
     } catch (const std::bad_alloc&) {
-      throw OutOfMemory();
+      throw gfx::OutOfMemory();
     }
     bufferSize_ = n;
   }
   return {buffer_.get(), ReadAt(fd_, buffer_.get(), n, offset)};
 }
 
-}  // namespace gfx::bmp
+}  // namespace loader

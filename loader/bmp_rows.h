@@ -9,20 +9,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/bmp_format.h"
 #include "gfx/colour.h"
+#include "loader/bmp_format.h"
 
-namespace gfx::bmp {
+namespace loader::bmp {
 
 class RowDecoder {
  public:
   explicit RowDecoder(const Format& format);
 
   // Converts the format's width of pixels from `row` (at least RowBytes() bytes) into `out`.
-  void DecodeRow(const std::uint8_t* row, Colour* out) const;
+  void DecodeRow(const std::uint8_t* row, gfx::Colour* out) const;
 
   // The colour of pixel x of `row`; the row must hold the bytes of pixels 0 to x.
-  Colour PixelAt(const std::uint8_t* row, std::uint64_t x) const;
+  gfx::Colour PixelAt(const std::uint8_t* row, std::uint64_t x) const;
 
  private:
   // One colour channel of a 16- or 32-bit pixel, given by its bit mask.
@@ -43,17 +43,17 @@ class RowDecoder {
     std::vector<std::uint8_t> table_;
   };
 
-  Colour FromMasks(std::uint32_t pixel) const {
+  gfx::Colour FromMasks(std::uint32_t pixel) const {
     return red_(pixel) | (green_(pixel) << 8) | (blue_(pixel) << 16);
   }
 
   int width_;
   int bitsPerPixel_;
   bool plain32_;  // 32 bits in the default layout, which has a faster path
-  std::array<Colour, 256> palette_;
+  std::array<gfx::Colour, 256> palette_;
   Channel red_;
   Channel green_;
   Channel blue_;
 };
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp

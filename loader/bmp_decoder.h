@@ -22,36 +22,41 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
+#include "loader/picture_size.h"
 
-namespace gfx {
+namespace loader {
 
-inline constexpr std::uint64_t kDefaultPixelLimit = std::uint64_t{1} << 30;
-
-namespace bmp {
 class Source;
-}
 
 // Makes the bitmap a decoder writes every pixel of, for dimensions the header gave and the
 // pixel limit allowed. It may refuse by throwing; the decoder lets that error through.
-using PictureAllocator = std::function<Bitmap(int width, int height)>;
+using PictureAllocator = std::function<gfx::Bitmap(int width, int height)>;
 
 // Decodes a BMP file held in memory.
-Bitmap DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t pixelLimit = kDefaultPixelLimit);
+gfx::Bitmap DecodeBmp(std::span<const std::uint8_t> file,
+                      std::uint64_t pixelLimit = kDefaultPixelLimit);
 
 // Reads and decodes the BMP file at `path`.
-Bitmap LoadBmpFile(const std::string& path, std::uint64_t pixelLimit = kDefaultPixelLimit);
+gfx::Bitmap LoadBmpFile(const std::string& path, std::uint64_t pixelLimit = kDefaultPixelLimit);
 
 // Decodes the BMP picture in `source` into the bitmap `allocate` makes.
-Bitmap DecodeBmpSource(bmp::Source& source, std::uint64_t pixelLimit,
-                       const PictureAllocator& allocate);
+gfx::Bitmap DecodeBmpSource(Source& source, std::uint64_t pixelLimit,
+                            const PictureAllocator& allocate);
+
+// What a BMP preview may cost.
+struct BmpThumbnailLimits {
+  // A picture of more pixels has no preview, as it could not be loaded.
+  std::uint64_t pixelLimit = kDefaultPixelLimit;
+  // A run-length encoded file is decoded only below this many bytes.
+  std::uint64_t compressedFileBytes = std::uint64_t{64} << 20;
+};
 
 // A reduced picture of the BMP file at `path` no larger than maxSize (aspect kept, never
 // enlarged), for a file dialog's preview: each pixel is the AND of the picture pixels it covers,
-// as in the picture view. It reads each row of the file once; a compressed file is decoded only
-// when it is below compressedFileLimit bytes, otherwise the result is the empty bitmap, as it is
-// when `stop` is asked for before the end. Same errors as LoadBmpFile.
-Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize,
-                        std::uint64_t compressedFileLimit = std::uint64_t{64} << 20,
-                        std::stop_token stop = {});
+// as in the picture view. It reads each row of the file once; a compressed file of
+// limits.compressedFileBytes or more gives the empty bitmap, as does a `stop` asked for before
+// the end. Same errors as LoadBmpFile, under limits.pixelLimit.
+gfx::Bitmap LoadBmpThumbnail(const std::string& path, gfx::Size maxSize,
+                             const BmpThumbnailLimits& limits = {}, std::stop_token stop = {});
 
-}  // namespace gfx
+}  // namespace loader

@@ -1,15 +1,15 @@
 // Reading and checking the file header, the information header (one function per variant),
 // the bit-field masks and the palette of a BMP file.
-#include "gfx/bmp_format.h"
+#include "loader/bmp_format.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 
-#include "gfx/bmp_bytes.h"
-#include "gfx/bmp_errors.h"
+#include "gfx/error.h"
+#include "loader/bmp_bytes.h"
+#include "loader/picture_size.h"
 
-namespace gfx::bmp {
+namespace loader::bmp {
 namespace {
 
 constexpr std::uint64_t kFileHeaderSize = 14;
@@ -69,20 +69,17 @@ HeaderFields ReadInfoHeader(const std::uint8_t* h, std::uint32_t size) {
 }
 
 void CheckDimensions(const HeaderFields& f, std::uint64_t pixelLimit, Format& format) {
-  if (f.width <= 0 || f.height == 0) throw InvalidImage();
+  if (f.width <= 0 || f.height == 0) throw gfx::BitmapImageNotValid();
   const std::int64_t rows = f.height < 0 ? -f.height : f.height;
-  if (f.width > INT_MAX || rows > INT_MAX) throw InvalidImage();
-  // Both factors are below 2^31, so the product fits.
-  if (static_cast<std::uint64_t>(f.width) * static_cast<std::uint64_t>(rows) > pixelLimit) {
-    throw InvalidImage();
-  }
+  ThrowIfRefused(CheckPictureSize(static_cast<std::uint64_t>(f.width),
+                                  static_cast<std::uint64_t>(rows), pixelLimit));
   format.width = static_cast<int>(f.width);
   format.height = static_cast<int>(rows);
   format.topDown = f.height < 0;
 }
 
 void CheckDepthAndCompression(const HeaderFields& f, Format& format) {
-  if (f.planes != 1) throw InvalidImage();
+  if (f.planes != 1) throw gfx::BitmapImageNotValid();
   const std::uint32_t bpp = f.bitCount;
   bool accepted = false;
   switch (f.compression) {
@@ -104,7 +101,7 @@ void CheckDepthAndCompression(const HeaderFields& f, Format& format) {
     default:
       break;
   }
-  if (!accepted) throw InvalidImage();
+  if (!accepted) throw gfx::BitmapImageNotValid();
   format.bitsPerPixel = static_cast<int>(bpp);
 }
 
@@ -154,7 +151,7 @@ std::uint64_t ReadPalette(Source& source, const HeaderFields& f, std::uint64_t s
   const auto bytes = source.FetchWhole(start, bytesWanted);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = bytes.data() + i * entrySize;
-    format.palette[i] = MakeColour(e[2], e[1], e[0]);
+    format.palette[i] = gfx::MakeColour(e[2], e[1], e[0]);
   }
   return start + bytesWanted;
 }
@@ -179,12 +176,12 @@ bool Format::PixelArrayFits(std::uint64_t fileSize) const {
 
 Format ReadFormat(Source& source, std::uint64_t pixelLimit) {
   const auto fileHeader = source.Fetch(0, kFileHeaderSize + 4);
-  if (fileHeader.size() < kFileHeaderSize) throw StreamReadError();
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw InvalidImage();
-  if (fileHeader.size() < kFileHeaderSize + 4) throw StreamReadError();
+  if (fileHeader.size() < kFileHeaderSize) throw gfx::StreamReadError();
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw gfx::BitmapImageNotValid();
+  if (fileHeader.size() < kFileHeaderSize + 4) throw gfx::StreamReadError();
   const std::uint64_t offBits = Le32(fileHeader.data() + 10);
   const std::uint32_t headerSize = Le32(fileHeader.data() + kFileHeaderSize);
-  if (!AcceptedHeaderSize(headerSize)) throw InvalidImage();
+  if (!AcceptedHeaderSize(headerSize)) throw gfx::BitmapImageNotValid();
 
   // Read into the fields at once, before the next Fetch may reuse these bytes.
   const std::uint8_t* header = source.FetchWhole(kFileHeaderSize, headerSize).data();
@@ -203,4 +200,4 @@ Format ReadFormat(Source& source, std::uint64_t pixelLimit) {
   return format;
 }
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace gfx::bmp {
+namespace loader::bmp {
 
 inline std::uint32_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
@@ -11,4 +11,4 @@ inline std::uint32_t Le16(const std::uint8_t* p) {
 
 inline std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp

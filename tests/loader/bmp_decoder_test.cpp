@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp_decoder.h"
 #include "gfx/error.h"
+#include "loader/bmp_decoder.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/same_pixels.h"
@@ -44,8 +44,8 @@ void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
   Set16(b, at + 2, v >> 16);
 }
 
-std::string DecodeError(const Bytes& file, std::uint64_t limit = gfx::kDefaultPixelLimit) {
-  return ErrorOf([&] { (void)gfx::DecodeBmp(file, limit); });
+std::string DecodeError(const Bytes& file, std::uint64_t limit = loader::kDefaultPixelLimit) {
+  return ErrorOf([&] { (void)loader::DecodeBmp(file, limit); });
 }
 
 const testsupport::BmpSample& Sample(const std::vector<testsupport::BmpSample>& all,
@@ -100,10 +100,10 @@ TEST(BmpDecoderTest, EverySampleDecodesToItsPicture) {
   testsupport::TemporaryFolder folder;
   for (const auto& s : testsupport::BmpSamples()) {
     SCOPED_TRACE(s.name);
-    EXPECT_TRUE(SamePixels(gfx::DecodeBmp(s.file), s.picture));
+    EXPECT_TRUE(SamePixels(loader::DecodeBmp(s.file), s.picture));
     const std::string path = folder.File(s.name + ".bmp");
     testsupport::WriteFileBytes(path, s.file);
-    EXPECT_TRUE(SamePixels(gfx::LoadBmpFile(path), s.picture));
+    EXPECT_TRUE(SamePixels(loader::LoadBmpFile(path), s.picture));
   }
 }
 
@@ -111,7 +111,7 @@ TEST(BmpDecoderTest, EveryPrefixOfEverySampleLoadsOrFailsWithAReadError) {
   for (const auto& s : testsupport::BmpSamples()) {
     for (std::size_t length = 0; length < s.file.size(); ++length) {
       const Bytes prefix(s.file.begin(), s.file.begin() + static_cast<std::ptrdiff_t>(length));
-      CheckPrefix(s, length, [&] { return gfx::DecodeBmp(prefix); });
+      CheckPrefix(s, length, [&] { return loader::DecodeBmp(prefix); });
     }
   }
 }
@@ -125,16 +125,16 @@ TEST(BmpDecoderTest, EveryPrefixOfAFileOnDiskLoadsOrFailsWithAReadError) {
     testsupport::WriteFileBytes(path, s.file);
     for (std::size_t length = s.file.size(); length-- > 0;) {
       std::filesystem::resize_file(path, length);
-      CheckPrefix(s, length, [&] { return gfx::LoadBmpFile(path); });
+      CheckPrefix(s, length, [&] { return loader::LoadBmpFile(path); });
     }
   }
 }
 
 TEST(BmpDecoderTest, FileThatCannotBeOpenedNamesThePathAsGiven) {
-  EXPECT_EQ(ErrorOf([] { (void)gfx::LoadBmpFile("no-such-folder/picture.bmp"); }),
+  EXPECT_EQ(ErrorOf([] { (void)loader::LoadBmpFile("no-such-folder/picture.bmp"); }),
             "Cannot open file no-such-folder/picture.bmp");
   testsupport::TemporaryFolder folder;
-  EXPECT_EQ(ErrorOf([&] { (void)gfx::LoadBmpFile(folder.Path().string()); }),
+  EXPECT_EQ(ErrorOf([&] { (void)loader::LoadBmpFile(folder.Path().string()); }),
             "Cannot open file " + folder.Path().string());
 }
 
@@ -142,9 +142,9 @@ TEST(BmpDecoderTest, FileOfLengthZeroIsTheEmptyPicture) {
   testsupport::TemporaryFolder folder;
   const std::string path = folder.File("empty.bmp");
   testsupport::WriteFileBytes(path, {});
-  const gfx::Bitmap loaded = gfx::LoadBmpFile(path);
+  const gfx::Bitmap loaded = loader::LoadBmpFile(path);
   EXPECT_EQ(loaded.Dimensions(), (gfx::Size{0, 0}));
-  EXPECT_TRUE(gfx::DecodeBmp({}).Empty());
+  EXPECT_TRUE(loader::DecodeBmp({}).Empty());
 }
 
 // Nothing but a regular file is read: a FIFO with no writer, an endless device or a folder
@@ -156,9 +156,9 @@ TEST(BmpDecoderTest, OnlyRegularFilesAreReadAndNeverPastTheirLengthAtOpening) {
   const std::string fifo = folder.File("pipe.bmp");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::function<gfx::Bitmap(const std::string&)> readers[] = {
-      [](const std::string& p) { return gfx::LoadBmpFile(p); },
+      [](const std::string& p) { return loader::LoadBmpFile(p); },
       [](const std::string& p) {
-        return gfx::LoadBmpThumbnail(p, {16, 16});
+        return loader::LoadBmpThumbnail(p, {16, 16});
       },
   };
   for (const auto& read : readers) {
@@ -238,7 +238,7 @@ TEST(BmpDecoderTest, HugeDeclaredPictureInASmallFileFailsBeforeAllocating) {
   EXPECT_EQ(DecodeError(file), kReadError);
   testsupport::TemporaryFolder folder;
   testsupport::WriteFileBytes(folder.File("huge.bmp"), file);
-  EXPECT_EQ(ErrorOf([&] { (void)gfx::LoadBmpFile(folder.File("huge.bmp")); }), kReadError);
+  EXPECT_EQ(ErrorOf([&] { (void)loader::LoadBmpFile(folder.File("huge.bmp")); }), kReadError);
 
   // Largest dimensions, with the pixel limit lifted: the sizes must not overflow.
   Set32(file, 18, 0x7FFFFFFF);
@@ -257,7 +257,7 @@ TEST(BmpDecoderTest, PixelDataOffsetPastTheEndIsAReadError) {
 TEST(BmpDecoderTest, PixelLimitIsCheckedBeforeThePixelData) {
   const auto samples = testsupport::BmpSamples();
   const auto& s = Sample(samples, "info40-24bpp");  // 7 x 5
-  EXPECT_TRUE(SamePixels(gfx::DecodeBmp(s.file, 35), s.picture));
+  EXPECT_TRUE(SamePixels(loader::DecodeBmp(s.file, 35), s.picture));
   EXPECT_EQ(DecodeError(s.file, 34), kNotValid);
   const Bytes headersOnly(s.file.begin(), s.file.begin() + 54);
   EXPECT_EQ(DecodeError(headersOnly, 35), kReadError);
@@ -270,13 +270,13 @@ TEST(BmpDecoderTest, PixelDataOffsetIntoTheHeadersMeansRightAfterThePalette) {
   for (std::uint32_t offset : {0u, 14u, 53u}) {
     Bytes file = s.file;
     Set32(file, 10, offset);
-    EXPECT_TRUE(SamePixels(gfx::DecodeBmp(file), s.picture)) << offset;
+    EXPECT_TRUE(SamePixels(loader::DecodeBmp(file), s.picture)) << offset;
   }
 }
 
 // A one-row picture of `bitsPerPixel` whose row is `row` exactly as given.
 gfx::Bitmap DecodeRow(BmpLayout layout, int width, const Bytes& row) {
-  return gfx::DecodeBmp(testsupport::EncodeBmpWithData(layout, width, 1, row));
+  return loader::DecodeBmp(testsupport::EncodeBmpWithData(layout, width, 1, row));
 }
 
 TEST(BmpDecoderTest, IndexPastAShortPaletteReadsBlack) {
@@ -406,7 +406,7 @@ TEST(BmpDecoderTest, RunLengthStreamsWrittenByHand) {
     const int width = static_cast<int>(c.rows[0].size());
     const int height = static_cast<int>(c.rows.size());
     const gfx::Bitmap loaded =
-        gfx::DecodeBmp(testsupport::EncodeBmpWithData(layout, width, height, c.stream));
+        loader::DecodeBmp(testsupport::EncodeBmpWithData(layout, width, height, c.stream));
     gfx::Bitmap expected(width, height, 0);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {

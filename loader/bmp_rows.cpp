@@ -1,14 +1,14 @@
 // Row conversion for every uncompressed bit depth. The 24- and 32-bit loops are written as
 // plain indexed loops over bytes so that the compiler turns them into vector code; they carry
 // most of the cost of loading a large picture.
-#include "gfx/bmp_rows.h"
+#include "loader/bmp_rows.h"
 
 #include <bit>
 #include <cstddef>
 
-#include "gfx/bmp_bytes.h"
+#include "loader/bmp_bytes.h"
 
-namespace gfx::bmp {
+namespace loader::bmp {
 namespace {
 
 // Blue, green, red byte triples to colour values. Vectorising the triples needs byte shuffles,
@@ -17,18 +17,20 @@ namespace {
 #if defined(__x86_64__)
 [[gnu::target_clones("avx2", "ssse3", "default")]]
 #endif
-void DecodeBgrRow(const std::uint8_t* __restrict in, Colour* __restrict out, std::size_t n) {
+void DecodeBgrRow(const std::uint8_t* __restrict in, gfx::Colour* __restrict out, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    out[i] = static_cast<Colour>(in[3 * i + 2]) | (static_cast<Colour>(in[3 * i + 1]) << 8) |
-             (static_cast<Colour>(in[3 * i]) << 16);
+    out[i] = static_cast<gfx::Colour>(in[3 * i + 2]) |
+             (static_cast<gfx::Colour>(in[3 * i + 1]) << 8) |
+             (static_cast<gfx::Colour>(in[3 * i]) << 16);
   }
 }
 
 // Blue, green, red, unused bytes to colour values; the fourth byte is dropped.
-void DecodeBgrxRow(const std::uint8_t* __restrict in, Colour* __restrict out, std::size_t n) {
+void DecodeBgrxRow(const std::uint8_t* __restrict in, gfx::Colour* __restrict out, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
-    out[i] = static_cast<Colour>(in[4 * i + 2]) | (static_cast<Colour>(in[4 * i + 1]) << 8) |
-             (static_cast<Colour>(in[4 * i]) << 16);
+    out[i] = static_cast<gfx::Colour>(in[4 * i + 2]) |
+             (static_cast<gfx::Colour>(in[4 * i + 1]) << 8) |
+             (static_cast<gfx::Colour>(in[4 * i]) << 16);
   }
 }
 
@@ -71,7 +73,7 @@ RowDecoder::RowDecoder(const Format& format)
       green_(format.bitsPerPixel > 8 ? format.greenMask : 0),
       blue_(format.bitsPerPixel > 8 ? format.blueMask : 0) {}
 
-void RowDecoder::DecodeRow(const std::uint8_t* row, Colour* out) const {
+void RowDecoder::DecodeRow(const std::uint8_t* row, gfx::Colour* out) const {
   const std::size_t n = static_cast<std::size_t>(width_);
   switch (bitsPerPixel_) {
     case 1:
@@ -99,7 +101,7 @@ void RowDecoder::DecodeRow(const std::uint8_t* row, Colour* out) const {
   }
 }
 
-Colour RowDecoder::PixelAt(const std::uint8_t* row, std::uint64_t x) const {
+gfx::Colour RowDecoder::PixelAt(const std::uint8_t* row, std::uint64_t x) const {
   switch (bitsPerPixel_) {
     case 1:
       return palette_[Index1(row, x)];
@@ -111,11 +113,11 @@ Colour RowDecoder::PixelAt(const std::uint8_t* row, std::uint64_t x) const {
       return FromMasks(Le16(row + 2 * x));
     case 24: {
       const std::uint8_t* p = row + 3 * x;
-      return MakeColour(p[2], p[1], p[0]);
+      return gfx::MakeColour(p[2], p[1], p[0]);
     }
     default:
       return FromMasks(Le32(row + 4 * x));
   }
 }
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp

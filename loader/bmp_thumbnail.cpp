@@ -12,17 +12,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
-#include "gfx/bmp_decoder.h"
-#include "gfx/bmp_errors.h"
-#include "gfx/bmp_format.h"
-#include "gfx/bmp_rle.h"
-#include "gfx/bmp_rows.h"
-#include "gfx/bmp_source.h"
+#include "gfx/error.h"
 #include "gfx/row_reduction.h"
+#include "loader/bmp_decoder.h"
+#include "loader/bmp_format.h"
+#include "loader/bmp_pixels.h"
+#include "loader/bmp_rle.h"
+#include "loader/bmp_rows.h"
+#include "loader/source.h"
 
-namespace gfx {
+namespace loader {
 namespace {
 
 // About this many bytes of rows are fetched with one read.
@@ -44,60 +46,47 @@ std::vector<std::uint64_t> Samples(int n, int length) {
 
 // Reads every row of an uncompressed picture once, in file order, into `sink`; false when
 // `stop` was asked for before the end.
-bool ReadRows(bmp::Source& source, const bmp::Format& format, RowSink& sink, std::stop_token stop) {
-  if (!format.PixelArrayFits(source.Size())) throw bmp::StreamReadError();
+bool ReadRows(Source& source, const bmp::Format& format, gfx::RowSink& sink, std::stop_token stop) {
+  if (!format.PixelArrayFits(source.Size())) throw gfx::StreamReadError();
   const bmp::RowDecoder decoder(format);
-  const std::uint64_t stride = format.Stride();
-  const std::uint64_t rowsPerRead = std::max<std::uint64_t>(1, kReadBytes / stride);
-  std::vector<Colour> row(static_cast<std::size_t>(format.width));
-  for (std::uint64_t first = 0; first < static_cast<std::uint64_t>(format.height);
-       first += rowsPerRead) {
-    if (stop.stop_requested()) return false;
-    const std::uint64_t count =
-        std::min(rowsPerRead, static_cast<std::uint64_t>(format.height) - first);
-    // The last row of the file need not be padded to the stride.
-    const auto bytes = source.FetchWhole(format.pixelOffset + first * stride,
-                                         (count - 1) * stride + format.RowBytes());
-    for (std::uint64_t i = 0; i < count; ++i) {
-      const std::uint64_t fileRow = first + i;
-      decoder.DecodeRow(bytes.data() + i * stride, row.data());
-      const auto y = static_cast<int>(format.topDown ? fileRow : format.height - 1 - fileRow);
-      sink.Row(y, row);
-    }
-  }
-  return true;
+  std::vector<gfx::Colour> row(static_cast<std::size_t>(format.width));
+  return bmp::ReadStoredRows(source, format, kReadBytes, std::move(stop),
+                             [&](int y, const std::uint8_t* bytes) {
+                               decoder.DecodeRow(bytes, row.data());
+                               sink.Row(y, row);
+                             });
 }
 
-Bitmap ReducedRle(bmp::Source& source, const bmp::Format& format, Size size) {
+gfx::Bitmap ReducedRle(Source& source, const bmp::Format& format, gfx::Size size) {
   const std::uint64_t pixels =
       static_cast<std::uint64_t>(format.width) * static_cast<std::uint64_t>(format.height);
   if (pixels > kWholeRlePixels) {
-    Bitmap thumbnail(size.width, size.height, format.palette[0]);
+    gfx::Bitmap thumbnail(size.width, size.height, format.palette[0]);
     bmp::DecodeRleSampled(source, format, Samples(size.width, format.width),
                           Samples(size.height, format.height), thumbnail);
     return thumbnail;
   }
-  Bitmap picture(format.width, format.height, format.palette[0]);
+  gfx::Bitmap picture(format.width, format.height, format.palette[0]);
   bmp::DecodeRle(source, format, picture);
-  return AndReduced(picture, size);
+  return gfx::AndReduced(picture, size);
 }
 
 }  // namespace
 
-Bitmap LoadBmpThumbnail(const std::string& path, Size maxSize, std::uint64_t compressedFileLimit,
-                        std::stop_token stop) {
-  bmp::FileSource source(path);
-  if (source.HoldsNothing()) return Bitmap();
-  const bmp::Format format = bmp::ReadFormat(source, kDefaultPixelLimit);
-  const Size size = FitInside({format.width, format.height}, maxSize);
-  if (size.width == 0) return Bitmap();
+gfx::Bitmap LoadBmpThumbnail(const std::string& path, gfx::Size maxSize,
+                             const BmpThumbnailLimits& limits, std::stop_token stop) {
+  FileSource source(path);
+  if (source.HoldsNothing()) return gfx::Bitmap();
+  const bmp::Format format = bmp::ReadFormat(source, limits.pixelLimit);
+  const gfx::Size size = gfx::FitInside({format.width, format.height}, maxSize);
+  if (size.width == 0) return gfx::Bitmap();
   if (format.compression == bmp::Compression::kNone) {
-    AndReduction reduction({format.width, format.height}, size);
-    if (!ReadRows(source, format, reduction, stop)) return Bitmap();
+    gfx::AndReduction reduction({format.width, format.height}, size);
+    if (!ReadRows(source, format, reduction, stop)) return gfx::Bitmap();
     return reduction.Take();
   }
-  if (source.Size() >= compressedFileLimit) return Bitmap();
+  if (source.Size() >= limits.compressedFileBytes) return gfx::Bitmap();
   return ReducedRle(source, format, size);
 }
 
-}  // namespace gfx
+}  // namespace loader

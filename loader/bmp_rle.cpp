@@ -3,14 +3,14 @@
 // deltas can overflow them; once the position has left the top of the picture nothing more can
 // be written and decoding stops. Where the pixels go is up to a painter: the whole picture, or
 // only the sampled pixels of a thumbnail.
-#include "gfx/bmp_rle.h"
+#include "loader/bmp_rle.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
 
-namespace gfx::bmp {
+namespace loader::bmp {
 namespace {
 
 // Hands out the stream's bytes one at a time, fetching them from the source in chunks.
@@ -39,12 +39,12 @@ class ByteReader {
   std::size_t at_ = 0;
 };
 
-using Palette = std::array<Colour, 256>;
+using Palette = std::array<gfx::Colour, 256>;
 
 // Paints into every pixel of the picture.
 class PicturePainter {
  public:
-  PicturePainter(Bitmap& picture, const Palette& palette)
+  PicturePainter(gfx::Bitmap& picture, const Palette& palette)
       : picture_(picture), palette_(palette), width_(static_cast<std::uint64_t>(picture.Width())) {}
 
   void SelectRow(int row) { row_ = picture_.Row(row); }
@@ -61,16 +61,16 @@ class PicturePainter {
   }
 
  private:
-  Bitmap& picture_;
+  gfx::Bitmap& picture_;
   const Palette& palette_;
   std::uint64_t width_;
-  Colour* row_ = nullptr;
+  gfx::Colour* row_ = nullptr;
 };
 
 // Paints only the pixels a thumbnail samples.
 class SamplePainter {
  public:
-  SamplePainter(Bitmap& thumbnail, const Palette& palette,
+  SamplePainter(gfx::Bitmap& thumbnail, const Palette& palette,
                 const std::vector<std::uint64_t>& columns, const std::vector<std::uint64_t>& rows)
       : thumbnail_(thumbnail), palette_(palette), columns_(columns), rows_(rows) {}
 
@@ -90,11 +90,11 @@ class SamplePainter {
   }
 
  private:
-  Bitmap& thumbnail_;
+  gfx::Bitmap& thumbnail_;
   const Palette& palette_;
   const std::vector<std::uint64_t>& columns_;
   const std::vector<std::uint64_t>& rows_;
-  Colour* row_ = nullptr;
+  gfx::Colour* row_ = nullptr;
 };
 
 // The stream's position: x from the left, y from the bottom row.
@@ -194,16 +194,16 @@ void Decode(Source& source, const Format& format, Painter& painter) {
 
 }  // namespace
 
-void DecodeRle(Source& source, const Format& format, Bitmap& picture) {
+void DecodeRle(Source& source, const Format& format, gfx::Bitmap& picture) {
   PicturePainter painter(picture, format.palette);
   Decode(source, format, painter);
 }
 
 void DecodeRleSampled(Source& source, const Format& format,
                       const std::vector<std::uint64_t>& columns,
-                      const std::vector<std::uint64_t>& rows, Bitmap& thumbnail) {
+                      const std::vector<std::uint64_t>& rows, gfx::Bitmap& thumbnail) {
   SamplePainter painter(thumbnail, format.palette, columns, rows);
   Decode(source, format, painter);
 }
 
-}  // namespace gfx::bmp
+}  // namespace loader::bmp
