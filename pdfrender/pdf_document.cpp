@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "gfx/error.h"
+#include "gfx/unique_fd.h"
 #include "pdfrender/helper_process.h"
 #include "pdfrender/helper_replies.h"
 #include "pdfrender/protocol.h"
@@ -92,16 +93,13 @@ WaitOutcome WaitWithoutDialog(int fd, Clock::time_point deadline) {
 struct PdfDocument::State {
   RenderOptions options;
   std::string password;
-  int documentFd = -1;
+  gfx::UniqueFd document;
   std::size_t fileSize = 0;
   std::vector<PageSize> pages;
   std::unique_ptr<HelperProcess> session;  // for thumbnails; null once ended
   bool thumbnailsFailed = false;           // a helper failed: no more thumbnails are made
 
-  ~State() {
-    session.reset();
-    if (documentFd >= 0) close(documentFd);
-  }
+  ~State() { session.reset(); }  // the helper ends before its document is closed
   std::string HelperPath() const {
     return options.helperPath.empty() ? DefaultHelperPath() : options.helperPath;
   }
@@ -109,7 +107,7 @@ struct PdfDocument::State {
     try {
       return std::make_unique<HelperProcess>(
           HelperPath(), HelperArguments(fileSize, pictureBytes, options.helperArguments),
-          documentFd, pixelsFd);
+          document.Get(), pixelsFd);
     } catch (const std::runtime_error&) {
       throw PdfError(RenderFailure(kRendererStopped));
     }
@@ -123,9 +121,10 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
   // Sent as it counts: a password of any length is then only right or wrong.
   state_->password = PasswordThatCounts(password);
   // Not blocking on a FIFO or device: only a regular file can be a document.
-  state_->documentFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  state_->document.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const int documentFd = state_->document.Get();
   struct stat info {};
-  if (state_->documentFd < 0 || fstat(state_->documentFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (documentFd < 0 || fstat(documentFd, &info) != 0 || !S_ISREG(info.st_mode)) {
     throw PdfError("Cannot open file " + path);
   }
   state_->fileSize = static_cast<std::size_t>(info.st_size);

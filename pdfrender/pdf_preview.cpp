@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "gfx/unique_fd.h"
 #include "pdfrender/helper_process.h"
 #include "pdfrender/helper_replies.h"
 #include "pdfrender/protocol.h"
@@ -17,14 +18,6 @@ namespace pdfrender {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Closes the document's descriptor whichever way the preview ends.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 gfx::Bitmap Exchange(HelperProcess& helper, int maxSide, Clock::time_point deadline) {
   WriteMessage(helper.RequestFd(), PayloadWriter(MessageType::Open).String("").Take(), deadline);
@@ -47,14 +40,14 @@ gfx::Bitmap PdfPreview(const std::string& path, int maxSide, const RenderOptions
   maxSide = std::min(maxSide, kMaxThumbnailSide);
   if (maxSide <= 0 || stop.stop_requested()) return {};
   const auto deadline = Clock::now() + bound;
-  Descriptor document{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  const gfx::UniqueFd document(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat info {};
-  if (document.fd < 0 || fstat(document.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (!document.IsOpen() || fstat(document.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   try {
     HelperProcess helper(options.helperPath.empty() ? DefaultHelperPath() : options.helperPath,
                          HelperArguments(static_cast<std::size_t>(info.st_size), kThumbnailBytes,
                                          options.helperArguments),
-                         document.fd, -1);
+                         document.Get(), -1);
     gfx::Bitmap thumbnail;
     {
       // Killing the helper closes its reply channel, which ends the wait below at once. The
