@@ -99,7 +99,13 @@ struct PdfDocument::State {
   std::unique_ptr<HelperProcess> session;  // for thumbnails; null once ended
   bool thumbnailsFailed = false;           // a helper failed: no more thumbnails are made
 
-  ~State() { session.reset(); }  // the helper ends before its document is closed
+  ~State() { session.reset(); }          // the helper ends before its document is closed
+  std::optional<Clock::time_point> end;  // the bound's end, when there is one
+
+  // The deadline of an exchange that gets `limit`, or the bound's end.
+  Clock::time_point Deadline(std::chrono::seconds limit) const {
+    return end ? *end : Clock::now() + limit;
+  }
   std::string HelperPath() const {
     return options.helperPath.empty() ? DefaultHelperPath() : options.helperPath;
   }
@@ -115,9 +121,10 @@ struct PdfDocument::State {
 };
 
 PdfDocument::PdfDocument(const std::string& path, const std::string& password,
-                         RenderOptions options)
+                         RenderOptions options, std::stop_token stop)
     : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
+  if (state_->options.bound) state_->end = Clock::now() + *state_->options.bound;
   // Sent as it counts: a password of any length is then only right or wrong.
   state_->password = PasswordThatCounts(password);
   // Not blocking on a FIFO or device: only a regular file can be a document.
@@ -131,9 +138,13 @@ PdfDocument::PdfDocument(const std::string& path, const std::string& password,
 
   std::unique_ptr<HelperProcess> helper = state_->Start(kThumbnailBytes, -1);
   try {
+    // Killing the helper closes its reply channel, which ends the wait below at once. The
+    // callback is gone before the helper is reaped, so it never signals a reaped process.
+    const std::stop_callback end(stop, [&helper] { helper->Kill(); });
     state_->pages =
-        OpenExchange(*helper, state_->password, Clock::now() + state_->options.exchangeLimit);
+        OpenExchange(*helper, state_->password, state_->Deadline(state_->options.exchangeLimit));
   } catch (const ChannelError& error) {
+    if (stop.stop_requested()) throw RenderCancelled();  // the helper is killed and reaped
     Fail(*helper, error, state_->options.exchangeLimit, state_->options.exitGrace);
   }
   state_->session = std::move(helper);
@@ -157,7 +168,7 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide, std::stop_token stop) 
   State& state = *state_;
   if (state.thumbnailsFailed || maxSide <= 0 || stop.stop_requested()) return {};
   maxSide = std::min(maxSide, kMaxThumbnailSide);
-  const auto openDeadline = Clock::now() + state.options.exchangeLimit;
+  const auto openDeadline = state.Deadline(state.options.exchangeLimit);
   const bool opened = state.session != nullptr;
   try {
     // Started on the caller's thread, a helper ends when that thread does (it is tied to it),
@@ -174,7 +185,7 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide, std::stop_token stop) 
     // callback is gone before the helper is reaped, so it never signals a reaped process.
     const std::stop_callback end(stop, [&helper] { helper.Kill(); });
     if (!opened) OpenExchange(helper, state.password, openDeadline);
-    const auto deadline = Clock::now() + state.options.thumbnailLimit;
+    const auto deadline = state.Deadline(state.options.thumbnailLimit);
     WriteMessage(helper.RequestFd(),
                  PayloadWriter(MessageType::Thumbnail)
                      .U32(static_cast<std::uint32_t>(page))

@@ -50,6 +50,9 @@ struct RenderOptions {
   std::vector<std::string> helperArguments;  // test-only switches
   // How many helpers render a page side by side, each a band of its rows; 0: RenderParts().
   int renderParts = 0;
+  // When set, opening and every thumbnail end within this of the document's opening, in place
+  // of exchangeLimit and thumbnailLimit: a preview's one short exchange.
+  std::optional<std::chrono::milliseconds> bound;
 };
 
 // Two helpers for a page of at least kSplitFromPixels when this process may run on two
@@ -71,8 +74,10 @@ class PdfDocument {
   // Opens `path` with `password` (empty for none; only its first kPasswordBytesThatCount bytes
   // count, and only those are sent). Throws PdfError ("Cannot open file %s",
   // "PDF document is not valid: ...", "PDF page could not be rendered: ...") or
-  // PasswordRequired.
-  PdfDocument(const std::string& path, const std::string& password, RenderOptions options);
+  // PasswordRequired; RenderCancelled when `stop` comes while the helper opens it, which ends
+  // the helper at once.
+  PdfDocument(const std::string& path, const std::string& password, RenderOptions options,
+              std::stop_token stop = {});
   ~PdfDocument();
   PdfDocument(PdfDocument&&) noexcept;
   PdfDocument& operator=(PdfDocument&&) noexcept;
