@@ -7,7 +7,7 @@
 
 #include "gfx/bmp_errors.h"
 #include "loader/picture_allocation.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace loader {
 

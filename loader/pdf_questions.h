@@ -10,7 +10,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace loader {
 

@@ -23,7 +23,7 @@
 #include "gfx/geometry.h"
 #include "loader/available_memory.h"
 #include "loader/pdf_questions.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace gfx::bmp {
 class Source;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 #include "workspace/window_port.h"
 
 namespace testsupport {

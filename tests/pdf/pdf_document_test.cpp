@@ -1,6 +1,6 @@
 // PDF import through the real helper: pages and their sizes, renders of a known curve at two
 // resolutions, rotation, crop boxes, passwords, and every way the helper can fail.
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "gfx/colour.h"
-#include "pdfrender/helper_process.h"
-#include "pdfrender/protocol.h"
-#include "pdfrender/shared_pixels.h"
+#include "pdf/client/helper_process.h"
+#include "pdf/client/shared_pixels.h"
+#include "pdf/protocol/protocol.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/same_pixels.h"
 #include "tests/support/test_files.h"

@@ -1,6 +1,6 @@
 // The window's side of the helper's protocol: open, thumbnails, renders, and turning every way
 // a helper can fail into the user's message.
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,10 +17,10 @@
 
 #include "gfx/error.h"
 #include "gfx/unique_fd.h"
-#include "pdfrender/helper_process.h"
-#include "pdfrender/helper_replies.h"
-#include "pdfrender/protocol.h"
-#include "pdfrender/shared_pixels.h"
+#include "pdf/client/helper_process.h"
+#include "pdf/client/helper_replies.h"
+#include "pdf/client/shared_pixels.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfrender {
 namespace {

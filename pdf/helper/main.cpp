@@ -19,12 +19,12 @@
 #include <variant>
 #include <vector>
 
-#include "pdfhelper/containment.h"
-#include "pdfhelper/poppler_document.h"
-#include "pdfhelper/test_faults.h"
-#include "pdfrender/protocol.h"
+#include "pdf/helper/containment.h"
+#include "pdf/helper/poppler_document.h"
+#include "pdf/helper/test_faults.h"
+#include "pdf/protocol/protocol.h"
 
-#include "pdfhelper/sanitized.h"
+#include "pdf/helper/sanitized.h"
 #ifdef KELVARA_HELPER_SANITIZED
 #include <sanitizer/lsan_interface.h>
 #endif

@@ -1,5 +1,5 @@
 // A sealed memfd for one page's pixels, and mapping it as a bitmap.
-#include "pdfrender/shared_pixels.h"
+#include "pdf/client/shared_pixels.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

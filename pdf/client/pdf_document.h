@@ -19,7 +19,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/error.h"
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfrender {
 

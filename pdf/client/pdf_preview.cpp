@@ -1,6 +1,6 @@
 // The preview is a document opened without a password under one short bound and the caller's
 // stop, asked for page 1's thumbnail; every way that falls short is the empty bitmap.
-#include "pdfrender/pdf_preview.h"
+#include "pdf/client/pdf_preview.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,5 +1,5 @@
 // Starting the helper with posix_spawn and fixed descriptors, and ending it through a pidfd.
-#include "pdfrender/helper_process.h"
+#include "pdf/client/helper_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 #ifndef P_PIDFD
 #define P_PIDFD 3
