@@ -79,12 +79,12 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
     throw gfx::bmp::OutOfMemory();
   }
   try {
-    return document->Render(choice->page, choice->dpi,
-                            [&questions](int fd, std::chrono::steady_clock::time_point deadline) {
-                              return questions.WaitForPdfRender(fd, deadline)
-                                         ? pdfrender::WaitOutcome::Ready
-                                         : pdfrender::WaitOutcome::Cancelled;
-                            });
+    return document->Render(
+        choice->page, choice->dpi,
+        [&questions](const RenderReply& reply, std::chrono::steady_clock::time_point deadline) {
+          return questions.WaitForPdfRender(reply, deadline) ? pdfrender::WaitOutcome::Ready
+                                                             : pdfrender::WaitOutcome::Cancelled;
+        });
   } catch (const pdfrender::RenderCancelled&) {
     return std::nullopt;
   }

@@ -82,11 +82,8 @@ std::string RenderFailure(const std::string& reason) {
   return "PDF page could not be rendered: " + reason;
 }
 
-WaitOutcome WaitWithoutDialog(int fd, Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  pollfd p{fd, POLLIN, 0};
-  if (left > 0) poll(&p, 1, static_cast<int>(left + 1));
+WaitOutcome WaitWithoutDialog(const HelperReply& reply, Clock::time_point deadline) {
+  reply.Await(deadline);
   return WaitOutcome::Ready;
 }
 
@@ -262,7 +259,8 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
   }
   // Each reply is waited for through `wait`, which may let the user cancel.
   auto awaitReply = [&](HelperProcess& helper) {
-    if (wait(helper.ReplyFd(), deadline) == WaitOutcome::Cancelled) throw RenderCancelled();
+    if (wait(HelperReply(helper.ReplyFd()), deadline) == WaitOutcome::Cancelled)
+      throw RenderCancelled();
     return ReadMessage(helper.ReplyFd(), deadline);
   };
   for (auto& helper : helpers) {

@@ -19,6 +19,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/error.h"
+#include "pdf/client/helper_reply.h"
 #include "pdf/protocol/protocol.h"
 
 namespace pdfrender {
@@ -63,11 +64,13 @@ inline constexpr long long kSplitFromPixels = 4'000'000;
 
 // How a wait for the renderer ended.
 enum class WaitOutcome { Ready, Cancelled };
-// Waits until fd is readable or the deadline passes (then Ready too: the caller looks at the
-// clock). The window's version shows a progress dialog with Cancel while it waits.
-using RenderWait = std::function<WaitOutcome(int fd, std::chrono::steady_clock::time_point)>;
+// Waits until the reply has come or the deadline passes (then Ready too: the caller looks at
+// the clock). The window's version shows a progress dialog with Cancel while it waits.
+using RenderWait =
+    std::function<WaitOutcome(const HelperReply& reply, std::chrono::steady_clock::time_point)>;
 // A plain wait with no dialog.
-WaitOutcome WaitWithoutDialog(int fd, std::chrono::steady_clock::time_point deadline);
+WaitOutcome WaitWithoutDialog(const HelperReply& reply,
+                              std::chrono::steady_clock::time_point deadline);
 
 class PdfDocument {
  public:
