@@ -95,9 +95,9 @@ struct PdfDocument::State {
   std::vector<PageSize> pages;
   std::unique_ptr<HelperProcess> session;  // for thumbnails; null once ended
   bool thumbnailsFailed = false;           // a helper failed: no more thumbnails are made
+  std::optional<Clock::time_point> end;    // the bound's end, when there is one
 
-  ~State() { session.reset(); }          // the helper ends before its document is closed
-  std::optional<Clock::time_point> end;  // the bound's end, when there is one
+  ~State() { session.reset(); }  // the helper ends before its document is closed
 
   // The deadline of an exchange that gets `limit`, or the bound's end.
   Clock::time_point Deadline(std::chrono::seconds limit) const {
