@@ -65,7 +65,7 @@
 #include "bench/support.h"
 #include "gfx/copy_on_write_bitmap.h"
 #include "loader/picture_loader.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 #include "tests/support/test_files.h"
 
 extern char** environ;

@@ -33,7 +33,10 @@ class QuietWindowPort : public workspace::WindowPort {
   std::optional<loader::PdfPageChoice> ChoosePdfPage(const loader::PdfPageQuestion&) override {
     return std::nullopt;
   }
-  bool WaitForPdfRender(int, std::chrono::steady_clock::time_point) override { return true; }
+  bool WaitForPdfRender(const loader::RenderReply&,
+                        std::chrono::steady_clock::time_point) override {
+    return true;
+  }
   std::optional<std::string> RunSaveDialog(const std::string&) override { return std::nullopt; }
   void PictureFileOpened(const std::string&) override {}
   void ShowMessage(const std::string&) override {}

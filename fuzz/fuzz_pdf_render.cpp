@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "pdfhelper/poppler_document.h"
+#include "pdf/helper/poppler_document.h"
 
 // Poppler's messages are collected as the helper collects them, not printed.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

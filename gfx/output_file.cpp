@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace gfx {
 namespace {
@@ -37,17 +38,14 @@ bool NamesSomethingElseThanARegularFile(const std::string& path) {
 OutputFile::OutputFile(const std::string& path) : path_(path) {
   // O_NONBLOCK keeps the open from waiting for a FIFO's reader (it fails at once instead), and
   // there is no O_TRUNC: nothing is changed before the descriptor is known to be a regular file.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  const int fd = file.Get();
   if (fd < 0) {
     const std::string reason = std::strerror(errno);
     // A folder, a FIFO without a reader or a socket fails to open with a reason of its own.
     ThrowCannotCreate(path, NamesSomethingElseThanARegularFile(path) ? kNotRegular : reason);
   }
-  const auto refuse = [fd, &path](std::string_view reason) {
-    const std::string text(reason);
-    close(fd);
-    ThrowCannotCreate(path, text);
-  };
+  const auto refuse = [&path](std::string_view reason) { ThrowCannotCreate(path, reason); };
   // Asked of the descriptor itself, so a path swapped after the open cannot slip through.
   struct stat st {};
   if (fstat(fd, &st) != 0) refuse(std::strerror(errno));
@@ -55,16 +53,14 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0)
     refuse(std::strerror(errno));
-  fd_ = fd;
+  fd_ = std::move(file);
 }
 
-OutputFile::~OutputFile() {
-  if (fd_ >= 0) close(fd_);
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    const ssize_t written = write(fd_.Get(), bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       ThrowCannotWrite(path_, errno);
@@ -74,9 +70,7 @@ void OutputFile::Write(std::string_view bytes) {
 }
 
 void OutputFile::Close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (close(fd) != 0) ThrowCannotWrite(path_, errno);
+  if (fd_.Close() != 0) ThrowCannotWrite(path_, errno);
 }
 
 }  // namespace gfx

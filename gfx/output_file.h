@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "gfx/unique_fd.h"
+
 namespace gfx {
 
 // A file that could not be created or written. The message is the text the user sees.
@@ -40,7 +42,7 @@ class OutputFile {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace gfx

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "loader/picture_allocation.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace loader {
 
@@ -82,12 +82,12 @@ std::optional<gfx::Bitmap> LoadPdf(const std::string& path, PdfQuestions& questi
   // The dialog refuses these already; the memory may have gone since.
   ThrowIfRefused(PageRefusal(pixelSize(choice->page, choice->dpi), limits));
   try {
-    return document->Render(choice->page, choice->dpi,
-                            [&questions](int fd, std::chrono::steady_clock::time_point deadline) {
-                              return questions.WaitForPdfRender(fd, deadline)
-                                         ? pdfrender::WaitOutcome::Ready
-                                         : pdfrender::WaitOutcome::Cancelled;
-                            });
+    return document->Render(
+        choice->page, choice->dpi,
+        [&questions](const RenderReply& reply, std::chrono::steady_clock::time_point deadline) {
+          return questions.WaitForPdfRender(reply, deadline) ? pdfrender::WaitOutcome::Ready
+                                                             : pdfrender::WaitOutcome::Cancelled;
+        });
   } catch (const pdfrender::RenderCancelled&) {
     return std::nullopt;
   }

@@ -10,7 +10,7 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/geometry.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace loader {
 
@@ -19,6 +19,10 @@ struct PdfPictureSize {
   gfx::Size pixels;
   std::string refusal;
 };
+
+// What a render waits for: the window asks whether it has come and waits for it, never
+// knowing how the helper's channel signals it.
+using RenderReply = pdfrender::HelperReply;
 
 // How long a page dialog's thumbnail may take; one not made by then stays blank.
 inline constexpr std::chrono::milliseconds kThumbnailBound{2000};
@@ -57,9 +61,11 @@ class PdfQuestions {
   virtual std::optional<PdfPageChoice> ChoosePdfPage(const PdfPageQuestion& /*question*/) {
     return std::nullopt;
   }
-  // Waits until fd is readable or the deadline has passed; false when the user cancelled.
-  virtual bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) {
-    pdfrender::WaitWithoutDialog(fd, deadline);
+  // Waits until the helper's reply has come or the deadline has passed; false when the user
+  // cancelled.
+  virtual bool WaitForPdfRender(const RenderReply& reply,
+                                std::chrono::steady_clock::time_point deadline) {
+    pdfrender::WaitWithoutDialog(reply, deadline);
     return true;
   }
 };

@@ -23,7 +23,7 @@
 #include "loader/available_memory.h"
 #include "loader/pdf_questions.h"
 #include "loader/picture_size.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace loader {
 

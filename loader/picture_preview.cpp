@@ -11,7 +11,7 @@
 #include "loader/source.h"
 #include "loader/stop_after.h"
 #include "loader/tiff_decoder.h"
-#include "pdfrender/pdf_preview.h"
+#include "pdf/client/pdf_preview.h"
 
 namespace loader {
 namespace {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "gfx/error.h"
 
@@ -53,34 +54,29 @@ std::size_t ReadAt(int fd, std::uint8_t* into, std::size_t count, std::uint64_t 
 FileSource::Opened FileSource::Open(const std::string& path) {
   // O_NONBLOCK keeps the open itself from waiting (a FIFO without a writer, a device); once the
   // file is known to be a regular one the flag changes nothing about its reads.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  Opened opened{gfx::UniqueFd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), 0};
+  const int fd = opened.fd.Get();
   if (fd < 0) throw gfx::CannotOpenFile(path);
-  Opened opened{fd, 0};
-  try {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) throw gfx::StreamReadError();
-    // Pipes, devices and folders have no length to trust and may never end or answer.
-    if (!S_ISREG(st.st_mode)) throw gfx::CannotOpenFile(path);
-    opened.size = static_cast<std::uint64_t>(st.st_size);
-    // The kernel reads ahead more eagerly for a file that is read front to back.
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  } catch (...) {
-    close(fd);
-    throw;
-  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) throw gfx::StreamReadError();
+  // Pipes, devices and folders have no length to trust and may never end or answer.
+  if (!S_ISREG(st.st_mode)) throw gfx::CannotOpenFile(path);
+  opened.size = static_cast<std::uint64_t>(st.st_size);
+  // The kernel reads ahead more eagerly for a file that is read front to back.
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return opened;
 }
 
 FileSource::FileSource(const std::string& path) : FileSource(Open(path)) {}
 
-FileSource::FileSource(Opened opened) : Source(opened.size), fd_(opened.fd) {}
+FileSource::FileSource(Opened opened) : Source(opened.size), fd_(std::move(opened.fd)) {}
 
-FileSource::~FileSource() { close(fd_); }
+FileSource::~FileSource() = default;
 
 bool FileSource::HoldsNothing() {
   if (Size() != 0) return false;
   std::uint8_t first = 0;
-  return ReadAt(fd_, &first, 1, 0) == 0;
+  return ReadAt(fd_.Get(), &first, 1, 0) == 0;
 }
 
 std::span<const std::uint8_t> FileSource::Fetch(std::uint64_t offset, std::size_t count) {
@@ -96,7 +92,7 @@ std::span<const std::uint8_t> FileSource::Fetch(std::uint64_t offset, std::size_
     }
     bufferSize_ = n;
   }
-  return {buffer_.get(), ReadAt(fd_, buffer_.get(), n, offset)};
+  return {buffer_.get(), ReadAt(fd_.Get(), buffer_.get(), n, offset)};
 }
 
 }  // namespace loader

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "gfx/unique_fd.h"
+
 namespace loader {
 
 class Source {
@@ -68,13 +70,13 @@ class FileSource final : public Source {
 
  private:
   struct Opened {
-    int fd = -1;
+    gfx::UniqueFd fd;
     std::uint64_t size = 0;
   };
   static Opened Open(const std::string& path);
   explicit FileSource(Opened opened);
 
-  int fd_;
+  gfx::UniqueFd fd_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t bufferSize_ = 0;
 };

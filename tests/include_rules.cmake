@@ -1,7 +1,8 @@
 # Checks every #include of every source folder against one table of what each folder may
-# include, so that the layers (gfx < scan < loader < workspace < ui < app) hold by test and not
-# only by habit. A folder that holds sources but has no row fails, so a new folder is placed in
-# the layering when it appears.
+# include, so that the layers (gfx < scan < pdf/client < loader < workspace < ui < app) hold by
+# test and not only by habit. The window's side of PDF import (pdf/client) and the helper
+# program (pdf/helper) share only pdf/protocol, which needs neither. A folder that holds sources
+# but has no row fails, so a new folder is placed in the layering when it appears.
 #   cmake -DSOURCE_DIR=<tree> [-DEXCLUDE=<folder>] -P include_rules.cmake
 #
 # A row names groups (upper case, defined below) and project folders (lower case): a project
@@ -45,25 +46,26 @@ set(group_QT REGEX "^(Q[A-Za-z0-9]*|Qt(Core|Gui|Widgets|Concurrent)/[A-Za-z0-9_.
 # decoders (BMP among them) and byte source live in loader/.
 set(rule_gfx STD POSIX gfx)
 set(rule_scan STD gfx scan)
-set(rule_pdfrender STD POSIX PROCESS gfx pdfrender)
-set(rule_pdfhelper STD POSIX PROCESS POPPLER pdfrender pdfhelper)
-set(rule_loader STD POSIX IMAGE gfx pdfrender loader)
+set(rule_pdf/protocol STD POSIX pdf/protocol)
+set(rule_pdf/client STD POSIX PROCESS gfx pdf/protocol pdf/client)
+set(rule_pdf/helper STD POSIX PROCESS POPPLER pdf/protocol pdf/helper)
+set(rule_loader STD POSIX IMAGE gfx pdf/client loader)
 set(rule_workspace STD gfx scan loader workspace)
 set(rule_ui STD POSIX QT gfx scan loader workspace ui)
 set(rule_app STD POSIX QT gfx scan loader workspace ui app)
-set(rule_fuzz STD POSIX gfx loader pdfrender pdfhelper tests/support fuzz)
+set(rule_fuzz STD POSIX gfx loader pdf/protocol pdf/client pdf/helper tests/support fuzz)
 # The PNG, JPEG and TIFF test writers use the picture libraries' own encoders.
-set(rule_tests/support STD POSIX GTEST IMAGE gfx loader pdfrender workspace tests/support)
+set(rule_tests/support STD POSIX GTEST IMAGE gfx loader pdf/client workspace tests/support)
 set(rule_tests/gfx STD POSIX GTEST gfx tests/support tests/gfx)
 set(rule_tests/scan STD GTEST gfx scan tests/support tests/scan)
 # Fixtures are written with the picture libraries' own encoders.
 set(rule_tests/loader STD POSIX GTEST IMAGE gfx loader tests/support tests/loader)
-set(rule_tests/pdfrender STD POSIX GTEST gfx pdfrender tests/support tests/pdfrender)
+set(rule_tests/pdf STD POSIX GTEST gfx pdf/protocol pdf/client tests/support tests/pdf)
 set(rule_tests/workspace STD POSIX GTEST gfx scan loader workspace tests/support tests/workspace)
 set(rule_tests/ui STD POSIX GTEST QT QTEST gfx scan loader workspace ui tests/support tests/ui)
 # The loader's benchmarks measure the picture libraries alone as their floor, and the PDF
 # benchmark poppler in its own process beside the helper and pdftoppm.
-set(rule_bench STD POSIX PROCESS QT BENCH IMAGE POPPLER gfx scan pdfrender loader workspace ui
+set(rule_bench STD POSIX PROCESS QT BENCH IMAGE POPPLER gfx scan pdf/protocol pdf/client loader workspace ui
   tests/support bench)
 set(rule_bench/accuracy STD POSIX QT gfx scan workspace tests/support bench/accuracy)
 set(rule_docs/screenshot STD QT gfx tests/support bench/accuracy docs/screenshot)

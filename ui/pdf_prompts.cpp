@@ -4,26 +4,24 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QProgressDialog>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
-
-#include <poll.h>
+#include <stop_token>
+#include <thread>
 
 namespace ui {
 namespace {
 
 constexpr std::chrono::milliseconds kQuietWait{500};
 
-// Runs an event loop until fd is readable, the deadline passes, `until` passes, or `stop` is
-// emitted; flags as QEventLoop takes them.
+// Runs an event loop until the reply has come, `until` passes, or `stop` is emitted; flags as
+// QEventLoop takes them.
 template <typename Stop>
-void RunLoop(int fd, std::chrono::steady_clock::time_point until,
+void RunLoop(const loader::RenderReply& reply, std::chrono::steady_clock::time_point until,
              QEventLoop::ProcessEventsFlags flags, Stop connectStop) {
   QEventLoop loop;
-  QSocketNotifier readable(fd, QSocketNotifier::Read);
-  QObject::connect(&readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -32,12 +30,13 @@ void RunLoop(int fd, std::chrono::steady_clock::time_point until,
   if (left.count() <= 0) return;
   timer.start(left);
   connectStop(loop);
+  // The reply is awaited on a thread of its own, which wakes the loop when it comes; the thread
+  // is stopped and joined before the loop goes.
+  const std::jthread awaiting([&reply, &loop, until](std::stop_token stop) {
+    reply.Await(until, stop);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
   loop.exec(flags);
-}
-
-bool Readable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, 0) > 0;
 }
 
 }  // namespace
@@ -54,10 +53,11 @@ std::optional<std::string> AskPdfPassword(QWidget* parent, bool afterWrongOne) {
   return dialog.textValue().toStdString();
 }
 
-bool WaitForPdfRender(QWidget* parent, int fd, std::chrono::steady_clock::time_point deadline) {
+bool WaitForPdfRender(QWidget* parent, const loader::RenderReply& reply,
+                      std::chrono::steady_clock::time_point deadline) {
   const auto quietUntil = std::min(deadline, std::chrono::steady_clock::now() + kQuietWait);
-  RunLoop(fd, quietUntil, QEventLoop::ExcludeUserInputEvents, [](QEventLoop&) {});
-  if (Readable(fd) || std::chrono::steady_clock::now() >= deadline) return true;
+  RunLoop(reply, quietUntil, QEventLoop::ExcludeUserInputEvents, [](QEventLoop&) {});
+  if (reply.HasCome() || std::chrono::steady_clock::now() >= deadline) return true;
 
   QProgressDialog progress(QStringLiteral("Rendering the PDF page..."), QStringLiteral("Cancel"), 0,
                            0, parent);
@@ -66,7 +66,7 @@ bool WaitForPdfRender(QWidget* parent, int fd, std::chrono::steady_clock::time_p
   progress.setMinimumDuration(0);
   progress.show();
   bool cancelled = false;
-  RunLoop(fd, deadline, QEventLoop::AllEvents, [&](QEventLoop& loop) {
+  RunLoop(reply, deadline, QEventLoop::AllEvents, [&](QEventLoop& loop) {
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
       cancelled = true;
       loop.quit();

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "loader/pdf_questions.h"
+
 class QWidget;
 
 namespace ui {
@@ -12,9 +14,10 @@ namespace ui {
 // The password typed, or nothing on cancel.
 std::optional<std::string> AskPdfPassword(QWidget* parent, bool afterWrongOne);
 
-// Waits until fd is readable or the deadline has passed. For the first half second the window
-// only repaints (no input reaches it); then a modal progress dialog with Cancel shows. False
-// when the user cancelled.
-bool WaitForPdfRender(QWidget* parent, int fd, std::chrono::steady_clock::time_point deadline);
+// Waits until the reply has come or the deadline has passed. For the first half second the
+// window only repaints (no input reaches it); then a modal progress dialog with Cancel shows.
+// False when the user cancelled.
+bool WaitForPdfRender(QWidget* parent, const loader::RenderReply& reply,
+                      std::chrono::steady_clock::time_point deadline);
 
 }  // namespace ui

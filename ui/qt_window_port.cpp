@@ -46,8 +46,9 @@ std::optional<loader::PdfPageChoice> QtWindowPort::ChoosePdfPage(
   return ui::RunPdfPageDialog(&form_, question);
 }
 
-bool QtWindowPort::WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) {
-  return ui::WaitForPdfRender(&form_, fd, deadline);
+bool QtWindowPort::WaitForPdfRender(const loader::RenderReply& reply,
+                                    std::chrono::steady_clock::time_point deadline) {
+  return ui::WaitForPdfRender(&form_, reply, deadline);
 }
 
 std::optional<std::string> QtWindowPort::RunSaveDialog(const std::string& suggestedName) {

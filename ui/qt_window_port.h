@@ -21,7 +21,8 @@ class QtWindowPort : public workspace::WindowPort {
   std::optional<std::string> AskPdfPassword(bool afterWrongOne) override;
   std::optional<loader::PdfPageChoice> ChoosePdfPage(
       const loader::PdfPageQuestion& question) override;
-  bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override;
+  bool WaitForPdfRender(const loader::RenderReply& reply,
+                        std::chrono::steady_clock::time_point deadline) override;
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override;
   void ShowMessage(const std::string& text) override;
   bool ConfirmQuit(const std::string& question) override;

@@ -8,7 +8,6 @@
 // instead of faulting in new memory (the spare is all a failed load may lose).
 #include <algorithm>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,33 +17,6 @@
 #include "workspace/workspace.h"
 
 namespace workspace {
-namespace {
-
-// The loader's question which page to load, asked through the window port.
-class PortPageChooser final : public loader::PageChooser {
- public:
-  explicit PortPageChooser(WindowPort& port) : port_(port) {}
-  std::optional<int> ChoosePage(
-      const std::vector<loader::PageInfo>& pages,
-      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) override {
-    return port_.ChoosePage(pages, thumbnail);
-  }
-  std::optional<std::string> AskPdfPassword(bool afterWrongOne) override {
-    return port_.AskPdfPassword(afterWrongOne);
-  }
-  std::optional<loader::PdfPageChoice> ChoosePdfPage(
-      const loader::PdfPageQuestion& question) override {
-    return port_.ChoosePdfPage(question);
-  }
-  bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override {
-    return port_.WaitForPdfRender(fd, deadline);
-  }
-
- private:
-  WindowPort& port_;
-};
-
-}  // namespace
 
 void Workspace::N2Click() {
   const std::optional<std::string> path = port_.RunOpenPictureDialog();
@@ -52,7 +24,6 @@ void Workspace::N2Click() {
 }
 
 void Workspace::OpenPicture(const std::string& path) {
-  PortPageChooser chooser(port_);
   loader::LoadLimits limits = loadLimits_;
   limits.takeSpare = [this](int width, int height) {
     gfx::Bitmap spare = std::move(sparePixels_);
@@ -60,7 +31,7 @@ void Workspace::OpenPicture(const std::string& path) {
     if (spare.Dimensions() != gfx::Size{width, height}) return gfx::Bitmap();
     return spare;
   };
-  std::optional<gfx::Bitmap> picture = loader::LoadPicture(path, chooser, limits);
+  std::optional<gfx::Bitmap> picture = loader::LoadPicture(path, port_, limits);
   if (!picture) return;
   gfx::Bitmap loaded = std::move(*picture);
   // The display copy shares the new picture's pixels; only its tile table is made here.

@@ -7,12 +7,9 @@
 // until the workspace is destroyed; it changes only as later calls report.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
@@ -37,28 +34,16 @@ enum class StatusLabel {
   ReadyToSave /* Label3 */
 };
 
-class WindowPort {
+// The loader's questions (the page of a file of several, a PDF document's password, page and
+// resolution, and the wait for its render) are the window's dialogs: the port is the loader's
+// page chooser. The window's render wait is the one wait that lets it repaint, with a progress
+// dialog and Cancel once it has lasted about half a second.
+class WindowPort : public loader::PageChooser {
  public:
-  virtual ~WindowPort() = default;
-
   // The open-picture dialog: the chosen path, or nothing when the user cancels.
   virtual std::optional<std::string> RunOpenPictureDialog() = 0;
   // A picture was loaded from `path` (as it was given): the window offers it again later.
   virtual void PictureFileOpened(const std::string& path) = 0;
-  // The page dialog for a file of several pages (pages.size() >= 2): the 0-based page chosen, or
-  // nothing on cancel. thumbnail(i, maxSize) makes page i's thumbnail when the dialog shows it.
-  virtual std::optional<int> ChoosePage(
-      const std::vector<loader::PageInfo>& pages,
-      const std::function<gfx::Bitmap(int, gfx::Size)>& thumbnail) = 0;
-  // A PDF document's password, or nothing on cancel; afterWrongOne when the last one failed.
-  virtual std::optional<std::string> AskPdfPassword(bool afterWrongOne) = 0;
-  // The PDF page dialog: pages with thumbnails, the resolution and the picture size it gives;
-  // a choice whose size has a refusal cannot be confirmed. Nothing on cancel.
-  virtual std::optional<loader::PdfPageChoice> ChoosePdfPage(
-      const loader::PdfPageQuestion& question) = 0;
-  // The one wait that lets the window repaint: until fd is readable or the deadline, with a
-  // progress dialog and Cancel once it has lasted about half a second. False when cancelled.
-  virtual bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) = 0;
   // The save dialog started with `suggestedName`: the full path chosen, or nothing on cancel.
   virtual std::optional<std::string> RunSaveDialog(const std::string& suggestedName) = 0;
   // The modal message box; returns when the user has closed it.

@@ -40,7 +40,10 @@ class NoPageChooser final : public loader::PageChooser {
     ADD_FAILURE() << "a PDF page was asked for";
     return std::nullopt;
   }
-  bool WaitForPdfRender(int, std::chrono::steady_clock::time_point) override { return true; }
+  bool WaitForPdfRender(const loader::RenderReply&,
+                        std::chrono::steady_clock::time_point) override {
+    return true;
+  }
 };
 
 using Thumbnail = std::function<gfx::Bitmap(int, gfx::Size)>;

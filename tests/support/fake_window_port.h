@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 #include "workspace/window_port.h"
 
 namespace testsupport {
@@ -84,10 +84,11 @@ class FakeWindowPort : public workspace::WindowPort {
     if (whilePdfPageDialog) whilePdfPageDialog(question);
     return Next(pdfPageAnswers);
   }
-  bool WaitForPdfRender(int fd, std::chrono::steady_clock::time_point deadline) override {
+  bool WaitForPdfRender(const loader::RenderReply& reply,
+                        std::chrono::steady_clock::time_point deadline) override {
     if (whileRendering) whileRendering();
     if (++renderWaits == cancelRenderAtWait) return false;
-    pdfrender::WaitWithoutDialog(fd, deadline);
+    pdfrender::WaitWithoutDialog(reply, deadline);
     return true;
   }
   std::optional<std::string> RunSaveDialog(const std::string& suggestedName) override {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "loader/picture_preview.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace testsupport {
 

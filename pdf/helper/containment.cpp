@@ -1,5 +1,5 @@
 // Process limits and the seccomp filter of the render helper.
-#include "pdfhelper/containment.h"
+#include "pdf/helper/containment.h"
 
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -17,8 +17,8 @@
 #include <new>
 #include <vector>
 
-#include "pdfhelper/sanitized.h"
-#include "pdfrender/protocol.h"
+#include "pdf/helper/sanitized.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfhelper {
 namespace {

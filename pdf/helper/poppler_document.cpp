@@ -1,5 +1,5 @@
 // Poppler behind the helper's protocol: every value it gives is checked before it is sent.
-#include "pdfhelper/poppler_document.h"
+#include "pdf/helper/poppler_document.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfhelper {
 namespace {

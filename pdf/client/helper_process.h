@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/unique_fd.h"
+
 namespace pdfrender {
 
 // How a helper run ended.
@@ -29,9 +31,9 @@ class HelperProcess {
   HelperProcess(const HelperProcess&) = delete;
   HelperProcess& operator=(const HelperProcess&) = delete;
 
-  int RequestFd() const { return requestFd_; }  // write requests here
-  int ReplyFd() const { return replyFd_; }      // read replies here
-  int PidFd() const { return pidFd_; }          // readable once the helper has ended
+  int RequestFd() const { return requestFd_.Get(); }  // write requests here
+  int ReplyFd() const { return replyFd_.Get(); }      // read replies here
+  int PidFd() const { return pidFd_.Get(); }          // readable once the helper has ended
 
   // Closes the request channel, which asks the helper to end when it is done.
   void CloseRequests();
@@ -41,9 +43,9 @@ class HelperProcess {
   HelperExit Wait();
 
  private:
-  int requestFd_ = -1;
-  int replyFd_ = -1;
-  int pidFd_ = -1;
+  gfx::UniqueFd requestFd_;
+  gfx::UniqueFd replyFd_;
+  gfx::UniqueFd pidFd_;
   bool reaped_ = false;
 };
 

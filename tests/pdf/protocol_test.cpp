@@ -1,5 +1,5 @@
 // The helper's message framing and field checks, and the sizes the window computes itself.
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-#include "pdfrender/shared_pixels.h"
+#include "pdf/client/shared_pixels.h"
 
 namespace pdfrender {
 namespace {

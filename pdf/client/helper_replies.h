@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfrender {
 

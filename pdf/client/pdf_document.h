@@ -19,7 +19,8 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/error.h"
-#include "pdfrender/protocol.h"
+#include "pdf/client/helper_reply.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfrender {
 
@@ -50,6 +51,9 @@ struct RenderOptions {
   std::vector<std::string> helperArguments;  // test-only switches
   // How many helpers render a page side by side, each a band of its rows; 0: RenderParts().
   int renderParts = 0;
+  // When set, opening and every thumbnail end within this of the document's opening, in place
+  // of exchangeLimit and thumbnailLimit: a preview's one short exchange.
+  std::optional<std::chrono::milliseconds> bound;
 };
 
 // Two helpers for a page of at least kSplitFromPixels when this process may run on two
@@ -60,19 +64,23 @@ inline constexpr long long kSplitFromPixels = 4'000'000;
 
 // How a wait for the renderer ended.
 enum class WaitOutcome { Ready, Cancelled };
-// Waits until fd is readable or the deadline passes (then Ready too: the caller looks at the
-// clock). The window's version shows a progress dialog with Cancel while it waits.
-using RenderWait = std::function<WaitOutcome(int fd, std::chrono::steady_clock::time_point)>;
+// Waits until the reply has come or the deadline passes (then Ready too: the caller looks at
+// the clock). The window's version shows a progress dialog with Cancel while it waits.
+using RenderWait =
+    std::function<WaitOutcome(const HelperReply& reply, std::chrono::steady_clock::time_point)>;
 // A plain wait with no dialog.
-WaitOutcome WaitWithoutDialog(int fd, std::chrono::steady_clock::time_point deadline);
+WaitOutcome WaitWithoutDialog(const HelperReply& reply,
+                              std::chrono::steady_clock::time_point deadline);
 
 class PdfDocument {
  public:
   // Opens `path` with `password` (empty for none; only its first kPasswordBytesThatCount bytes
   // count, and only those are sent). Throws PdfError ("Cannot open file %s",
   // "PDF document is not valid: ...", "PDF page could not be rendered: ...") or
-  // PasswordRequired.
-  PdfDocument(const std::string& path, const std::string& password, RenderOptions options);
+  // PasswordRequired; RenderCancelled when `stop` comes while the helper opens it, which ends
+  // the helper at once.
+  PdfDocument(const std::string& path, const std::string& password, RenderOptions options,
+              std::stop_token stop = {});
   ~PdfDocument();
   PdfDocument(PdfDocument&&) noexcept;
   PdfDocument& operator=(PdfDocument&&) noexcept;

@@ -1,5 +1,5 @@
 // A sealed memfd for one page's pixels, and mapping it as a bitmap.
-#include "pdfrender/shared_pixels.h"
+#include "pdf/client/shared_pixels.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -32,25 +32,18 @@ SharedPixels::SharedPixels(int width, int height) : width_(width), height_(heigh
   const std::optional<std::size_t> bytes = PictureBytes(width, height);
   if (!bytes) throw gfx::OutOfMemory();
   bytes_ = *bytes;
-  fd_ = memfd_create("kelvara-page", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  if (fd_ < 0) throw gfx::OutOfMemory();
-  if (ftruncate(fd_, static_cast<off_t>(bytes_)) != 0 ||
-      fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
-    close(fd_);
-    fd_ = -1;
+  fd_.Reset(memfd_create("kelvara-page", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!fd_.IsOpen()) throw gfx::OutOfMemory();
+  if (ftruncate(fd_.Get(), static_cast<off_t>(bytes_)) != 0 ||
+      fcntl(fd_.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
     throw gfx::OutOfMemory();
   }
 }
 
-SharedPixels::~SharedPixels() {
-  if (fd_ >= 0) close(fd_);
-}
-
 gfx::Bitmap SharedPixels::TakeBitmap() {
-  void* mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  void* mapped = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.Get(), 0);
   if (mapped == MAP_FAILED) throw gfx::OutOfMemory();
-  close(fd_);
-  fd_ = -1;
+  fd_.Reset();
   return gfx::Bitmap::Adopt(width_, height_, static_cast<gfx::Colour*>(mapped), Unmap);
 }
 

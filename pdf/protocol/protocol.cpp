@@ -1,5 +1,5 @@
 // Framing and bounded reading of the helper's messages, with a deadline on every wait.
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 #include <poll.h>
 #include <unistd.h>

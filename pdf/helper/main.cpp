@@ -19,12 +19,12 @@
 #include <variant>
 #include <vector>
 
-#include "pdfhelper/containment.h"
-#include "pdfhelper/poppler_document.h"
-#include "pdfhelper/test_faults.h"
-#include "pdfrender/protocol.h"
+#include "pdf/helper/containment.h"
+#include "pdf/helper/poppler_document.h"
+#include "pdf/helper/test_faults.h"
+#include "pdf/protocol/protocol.h"
 
-#include "pdfhelper/sanitized.h"
+#include "pdf/helper/sanitized.h"
 #ifdef KELVARA_HELPER_SANITIZED
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -115,9 +115,11 @@ void RenderIntoSharedMemory(const PopplerDocument& document, PayloadReader& requ
   request.Finish();
   struct stat info {};
   const std::size_t bytes = std::size_t{width} * height * 4;
+  // The band of rows is checked once, by RenderRows, where it is rendered (a count past INT_MAX
+  // arrives there negative, and is refused like any other band outside the page).
   if (page >= document.Pages().size() || width == 0 || height == 0 || width > INT_MAX ||
-      height > INT_MAX || rows == 0 || firstRow >= height || rows > height - firstRow ||
-      fstat(pdfrender::kPixelsFd, &info) != 0 || static_cast<std::size_t>(info.st_size) != bytes) {
+      height > INT_MAX || fstat(pdfrender::kPixelsFd, &info) != 0 ||
+      static_cast<std::size_t>(info.st_size) != bytes) {
     Reply(PayloadWriter(MessageType::RenderFailed).String("the request does not fit").Take());
     return;
   }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "gfx/bitmap.h"
+#include "gfx/unique_fd.h"
 
 namespace pdfrender {
 
@@ -17,11 +18,10 @@ class SharedPixels {
  public:
   // Throws gfx::OutOfMemory() when the size overflows or cannot be had.
   SharedPixels(int width, int height);
-  ~SharedPixels();
   SharedPixels(const SharedPixels&) = delete;
   SharedPixels& operator=(const SharedPixels&) = delete;
 
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
   std::size_t Bytes() const { return bytes_; }
 
   // The picture over the memory. Call only when no other process can write it any more; once.
@@ -31,7 +31,7 @@ class SharedPixels {
   int width_;
   int height_;
   std::size_t bytes_ = 0;
-  int fd_ = -1;
+  gfx::UniqueFd fd_;
 };
 
 // width x height x 4 bytes, or nothing when that does not fit.

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 namespace poppler {
 class document;

@@ -1,6 +1,6 @@
 // The window's side of the helper's protocol: open, thumbnails, renders, and turning every way
 // a helper can fail into the user's message.
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,10 +16,11 @@
 #include <utility>
 
 #include "gfx/error.h"
-#include "pdfrender/helper_process.h"
-#include "pdfrender/helper_replies.h"
-#include "pdfrender/protocol.h"
-#include "pdfrender/shared_pixels.h"
+#include "gfx/unique_fd.h"
+#include "pdf/client/helper_process.h"
+#include "pdf/client/helper_replies.h"
+#include "pdf/client/shared_pixels.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfrender {
 namespace {
@@ -81,26 +82,26 @@ std::string RenderFailure(const std::string& reason) {
   return "PDF page could not be rendered: " + reason;
 }
 
-WaitOutcome WaitWithoutDialog(int fd, Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  pollfd p{fd, POLLIN, 0};
-  if (left > 0) poll(&p, 1, static_cast<int>(left + 1));
+WaitOutcome WaitWithoutDialog(const HelperReply& reply, Clock::time_point deadline) {
+  reply.Await(deadline);
   return WaitOutcome::Ready;
 }
 
 struct PdfDocument::State {
   RenderOptions options;
   std::string password;
-  int documentFd = -1;
+  gfx::UniqueFd document;
   std::size_t fileSize = 0;
   std::vector<PageSize> pages;
   std::unique_ptr<HelperProcess> session;  // for thumbnails; null once ended
   bool thumbnailsFailed = false;           // a helper failed: no more thumbnails are made
+  std::optional<Clock::time_point> end;    // the bound's end, when there is one
 
-  ~State() {
-    session.reset();
-    if (documentFd >= 0) close(documentFd);
+  ~State() { session.reset(); }  // the helper ends before its document is closed
+
+  // The deadline of an exchange that gets `limit`, or the bound's end.
+  Clock::time_point Deadline(std::chrono::seconds limit) const {
+    return end ? *end : Clock::now() + limit;
   }
   std::string HelperPath() const {
     return options.helperPath.empty() ? DefaultHelperPath() : options.helperPath;
@@ -109,7 +110,7 @@ struct PdfDocument::State {
     try {
       return std::make_unique<HelperProcess>(
           HelperPath(), HelperArguments(fileSize, pictureBytes, options.helperArguments),
-          documentFd, pixelsFd);
+          document.Get(), pixelsFd);
     } catch (const std::runtime_error&) {
       throw PdfError(RenderFailure(kRendererStopped));
     }
@@ -117,24 +118,30 @@ struct PdfDocument::State {
 };
 
 PdfDocument::PdfDocument(const std::string& path, const std::string& password,
-                         RenderOptions options)
+                         RenderOptions options, std::stop_token stop)
     : state_(std::make_unique<State>()) {
   state_->options = std::move(options);
+  if (state_->options.bound) state_->end = Clock::now() + *state_->options.bound;
   // Sent as it counts: a password of any length is then only right or wrong.
   state_->password = PasswordThatCounts(password);
   // Not blocking on a FIFO or device: only a regular file can be a document.
-  state_->documentFd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  state_->document.Reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  const int documentFd = state_->document.Get();
   struct stat info {};
-  if (state_->documentFd < 0 || fstat(state_->documentFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (documentFd < 0 || fstat(documentFd, &info) != 0 || !S_ISREG(info.st_mode)) {
     throw PdfError(gfx::CannotOpenFile(path).what());
   }
   state_->fileSize = static_cast<std::size_t>(info.st_size);
 
   std::unique_ptr<HelperProcess> helper = state_->Start(kThumbnailBytes, -1);
   try {
+    // Killing the helper closes its reply channel, which ends the wait below at once. The
+    // callback is gone before the helper is reaped, so it never signals a reaped process.
+    const std::stop_callback end(stop, [&helper] { helper->Kill(); });
     state_->pages =
-        OpenExchange(*helper, state_->password, Clock::now() + state_->options.exchangeLimit);
+        OpenExchange(*helper, state_->password, state_->Deadline(state_->options.exchangeLimit));
   } catch (const ChannelError& error) {
+    if (stop.stop_requested()) throw RenderCancelled();  // the helper is killed and reaped
     Fail(*helper, error, state_->options.exchangeLimit, state_->options.exitGrace);
   }
   state_->session = std::move(helper);
@@ -158,7 +165,7 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide, std::stop_token stop) 
   State& state = *state_;
   if (state.thumbnailsFailed || maxSide <= 0 || stop.stop_requested()) return {};
   maxSide = std::min(maxSide, kMaxThumbnailSide);
-  const auto openDeadline = Clock::now() + state.options.exchangeLimit;
+  const auto openDeadline = state.Deadline(state.options.exchangeLimit);
   const bool opened = state.session != nullptr;
   try {
     // Started on the caller's thread, a helper ends when that thread does (it is tied to it),
@@ -175,7 +182,7 @@ gfx::Bitmap PdfDocument::Thumbnail(int page, int maxSide, std::stop_token stop) 
     // callback is gone before the helper is reaped, so it never signals a reaped process.
     const std::stop_callback end(stop, [&helper] { helper.Kill(); });
     if (!opened) OpenExchange(helper, state.password, openDeadline);
-    const auto deadline = Clock::now() + state.options.thumbnailLimit;
+    const auto deadline = state.Deadline(state.options.thumbnailLimit);
     WriteMessage(helper.RequestFd(),
                  PayloadWriter(MessageType::Thumbnail)
                      .U32(static_cast<std::uint32_t>(page))
@@ -252,7 +259,8 @@ gfx::Bitmap PdfDocument::Render(int page, int dpi, const RenderWait& wait) {
   }
   // Each reply is waited for through `wait`, which may let the user cancel.
   auto awaitReply = [&](HelperProcess& helper) {
-    if (wait(helper.ReplyFd(), deadline) == WaitOutcome::Cancelled) throw RenderCancelled();
+    if (wait(HelperReply(helper.ReplyFd()), deadline) == WaitOutcome::Cancelled)
+      throw RenderCancelled();
     return ReadMessage(helper.ReplyFd(), deadline);
   };
   for (auto& helper : helpers) {

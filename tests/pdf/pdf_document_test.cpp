@@ -1,6 +1,6 @@
 // PDF import through the real helper: pages and their sizes, renders of a known curve at two
 // resolutions, rotation, crop boxes, passwords, and every way the helper can fail.
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "gfx/colour.h"
-#include "pdfrender/helper_process.h"
-#include "pdfrender/protocol.h"
-#include "pdfrender/shared_pixels.h"
+#include "pdf/client/helper_process.h"
+#include "pdf/client/shared_pixels.h"
+#include "pdf/protocol/protocol.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/same_pixels.h"
 #include "tests/support/test_files.h"
@@ -210,9 +210,9 @@ TEST_F(PdfDocumentTest, APageRenderedInBandsIsThePageRenderedWhole) {
     RenderOptions options = Options();
     options.renderParts = parts;
     int waits = 0;
-    auto counted = [&](int fd, std::chrono::steady_clock::time_point deadline) {
+    auto counted = [&](const HelperReply& reply, std::chrono::steady_clock::time_point deadline) {
       ++waits;
-      return WaitWithoutDialog(fd, deadline);
+      return WaitWithoutDialog(reply, deadline);
     };
     EXPECT_TRUE(testsupport::SamePixels(PdfDocument(path, "", options).Render(0, 150, counted),
                                         expected, 128))
@@ -246,7 +246,7 @@ TEST_F(PdfDocumentTest, EveryWayABandHelperFailsEndsInItsMessage) {
   RenderOptions options = Options({"--test-fault=hang@render"});
   options.renderParts = 2;
   PdfDocument document(path, "", options);
-  auto cancelAtOnce = [](int, std::chrono::steady_clock::time_point) {
+  auto cancelAtOnce = [](const HelperReply&, std::chrono::steady_clock::time_point) {
     return WaitOutcome::Cancelled;
   };
   EXPECT_THROW(document.Render(0, 72, cancelAtOnce), RenderCancelled);
@@ -443,7 +443,7 @@ TEST_F(PdfDocumentTest, AStoppedThumbnailEndsItsHelperAndTheNextStartsAnother) {
 TEST_F(PdfDocumentTest, CancellingARenderEndsIt) {
   PdfDocument document(Curve(), "", Options({"--test-fault=hang@render"}));
   int waits = 0;
-  auto cancelAtOnce = [&](int, std::chrono::steady_clock::time_point) {
+  auto cancelAtOnce = [&](const HelperReply&, std::chrono::steady_clock::time_point) {
     ++waits;
     return WaitOutcome::Cancelled;
   };

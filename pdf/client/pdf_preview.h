@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gfx/bitmap.h"
-#include "pdfrender/pdf_document.h"
+#include "pdf/client/pdf_document.h"
 
 namespace pdfrender {
 

@@ -1,5 +1,5 @@
 // The helper's test-only misbehaviour.
-#include "pdfhelper/test_faults.h"
+#include "pdf/helper/test_faults.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 namespace pdfhelper {
 

@@ -1,5 +1,5 @@
 // Starting the helper with posix_spawn and fixed descriptors, and ending it through a pidfd.
-#include "pdfrender/helper_process.h"
+#include "pdf/client/helper_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,8 +12,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
-#include "pdfrender/protocol.h"
+#include "pdf/protocol/protocol.h"
 
 #ifndef P_PIDFD
 #define P_PIDFD 3
@@ -24,28 +25,32 @@ extern char** environ;
 namespace pdfrender {
 namespace {
 
-void CloseFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 // The helper's end of a pipe is given to it by posix_spawn; ours is kept from children.
 struct Pipe {
-  int read = -1;
-  int write = -1;
+  gfx::UniqueFd read;
+  gfx::UniqueFd write;
   Pipe() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-    read = fds[0];
-    write = fds[1];
+    read.Reset(fds[0]);
+    write.Reset(fds[1]);
   }
 };
 
-// Raises a descriptor above the helper's fixed numbers so the dup2 actions cannot overwrite it
-// before it is used.
-int AboveFixedNumbers(int fd) {
-  const int raised = fcntl(fd, F_DUPFD_CLOEXEC, kPixelsFd + 1);
-  if (raised < 0) throw std::runtime_error("cannot duplicate a descriptor");
+// The file actions posix_spawn applies in the child, destroyed whichever way the start ends.
+struct SpawnActions {
+  posix_spawn_file_actions_t actions;
+  SpawnActions() { posix_spawn_file_actions_init(&actions); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+};
+
+// A copy of a descriptor above the helper's fixed numbers, so the dup2 actions cannot overwrite
+// it before it is used.
+gfx::UniqueFd AboveFixedNumbers(int fd) {
+  gfx::UniqueFd raised(fcntl(fd, F_DUPFD_CLOEXEC, kPixelsFd + 1));
+  if (!raised.IsOpen()) throw std::runtime_error("cannot duplicate a descriptor");
   return raised;
 }
 
@@ -78,36 +83,20 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
   signal(SIGPIPE, SIG_IGN);
 
   Pipe requests, replies;
-  int document = -1, pixels = -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  auto cleanUp = [&] {
-    posix_spawn_file_actions_destroy(&actions);
-    CloseFd(requests.read);
-    CloseFd(replies.write);
-    CloseFd(document);
-    CloseFd(pixels);
-  };
-  try {
-    for (int* fd : {&requests.read, &requests.write, &replies.read, &replies.write}) {
-      const int raised = AboveFixedNumbers(*fd);
-      close(*fd);
-      *fd = raised;
-    }
-    document = AboveFixedNumbers(documentFd);
-    if (pixelsFd >= 0) pixels = AboveFixedNumbers(pixelsFd);
-  } catch (...) {
-    CloseFd(requests.write);
-    CloseFd(replies.read);
-    cleanUp();
-    throw;
+  for (gfx::UniqueFd* fd : {&requests.read, &requests.write, &replies.read, &replies.write}) {
+    *fd = AboveFixedNumbers(fd->Get());
   }
-  posix_spawn_file_actions_adddup2(&actions, requests.read, kRequestFd);
-  posix_spawn_file_actions_adddup2(&actions, replies.write, kReplyFd);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, document, kDocumentFd);
-  if (pixels >= 0) posix_spawn_file_actions_adddup2(&actions, pixels, kPixelsFd);
-  posix_spawn_file_actions_addclosefrom_np(&actions, (pixels >= 0 ? kPixelsFd : kDocumentFd) + 1);
+  gfx::UniqueFd document = AboveFixedNumbers(documentFd);
+  gfx::UniqueFd pixels = pixelsFd >= 0 ? AboveFixedNumbers(pixelsFd) : gfx::UniqueFd();
+  SpawnActions spawn;
+  posix_spawn_file_actions_t* const actions = &spawn.actions;
+  posix_spawn_file_actions_adddup2(actions, requests.read.Get(), kRequestFd);
+  posix_spawn_file_actions_adddup2(actions, replies.write.Get(), kReplyFd);
+  posix_spawn_file_actions_addopen(actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(actions, document.Get(), kDocumentFd);
+  if (pixels.IsOpen()) posix_spawn_file_actions_adddup2(actions, pixels.Get(), kPixelsFd);
+  posix_spawn_file_actions_addclosefrom_np(actions,
+                                           (pixels.IsOpen() ? kPixelsFd : kDocumentFd) + 1);
 
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), arguments.begin(), arguments.end());
@@ -122,43 +111,39 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
 
   pid_t pid = -1;
   const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  cleanUp();
-  requestFd_ = requests.write;
-  replyFd_ = replies.read;
-  if (spawned != 0) {
-    CloseFd(requestFd_);
-    CloseFd(replyFd_);
-    throw std::runtime_error("cannot start " + program);
-  }
+      posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data());
+  // The helper has its own copies of its ends now, or never will.
+  requests.read.Reset();
+  replies.write.Reset();
+  document.Reset();
+  pixels.Reset();
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
   // The child is not reaped before this, so its pid cannot have been reused yet.
-  pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidFd_ < 0) {
+  pidFd_.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  if (!pidFd_.IsOpen()) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    CloseFd(requestFd_);
-    CloseFd(replyFd_);
     throw std::runtime_error("cannot watch the helper");
   }
+  requestFd_ = std::move(requests.write);
+  replyFd_ = std::move(replies.read);
 }
 
 HelperProcess::~HelperProcess() {
-  if (!reaped_ && pidFd_ >= 0) {
+  if (!reaped_ && pidFd_.IsOpen()) {
     Kill();
     Wait();
   }
-  CloseFd(requestFd_);
-  CloseFd(replyFd_);
-  CloseFd(pidFd_);
 }
 
-void HelperProcess::CloseRequests() { CloseFd(requestFd_); }
+void HelperProcess::CloseRequests() { requestFd_.Reset(); }
 
-void HelperProcess::Kill() { syscall(SYS_pidfd_send_signal, pidFd_, SIGKILL, nullptr, 0); }
+void HelperProcess::Kill() { syscall(SYS_pidfd_send_signal, pidFd_.Get(), SIGKILL, nullptr, 0); }
 
 HelperExit HelperProcess::Wait() {
   siginfo_t info{};
-  while (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd_), &info, WEXITED) != 0) {
+  while (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidFd_.Get()), &info, WEXITED) !=
+         0) {
     if (errno != EINTR) break;
   }
   reaped_ = true;

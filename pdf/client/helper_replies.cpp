@@ -1,5 +1,5 @@
 // Reading the helper's page and thumbnail replies.
-#include "pdfrender/helper_replies.h"
+#include "pdf/client/helper_replies.h"
 
 #include <cstdint>
 #include <cstring>
