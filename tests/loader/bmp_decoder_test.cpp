@@ -14,6 +14,7 @@
 
 #include "gfx/error.h"
 #include "loader/bmp_decoder.h"
+#include "tests/loader/loader_test_support.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/same_pixels.h"
@@ -24,7 +25,9 @@ namespace {
 using testsupport::ErrorOf;
 using testsupport::SamePixels;
 
-using Bytes = std::vector<std::uint8_t>;
+using loadertest::Bytes;
+using loadertest::Set16;
+using loadertest::Set32;
 using testsupport::BmpCompression;
 using testsupport::BmpLayout;
 
@@ -34,14 +37,6 @@ const std::string kNotValid = "Bitmap image is not valid";
 std::uint32_t Get32(const Bytes& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
          (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-void Set16(Bytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
-  Set16(b, at, v & 0xFFFF);
-  Set16(b, at + 2, v >> 16);
 }
 
 std::string DecodeError(const Bytes& file, std::uint64_t limit = loader::kDefaultPixelLimit) {

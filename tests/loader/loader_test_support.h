@@ -94,6 +94,17 @@ inline loader::LoadLimits WithAvailableMemory(std::uint64_t bytes) {
   return limits;
 }
 
+// Write a little-endian field of a file in place, so that a test can damage one field of a file
+// a writer made.
+inline void Set16(Bytes& file, std::size_t at, std::uint32_t value) {
+  file[at] = static_cast<std::uint8_t>(value);
+  file[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+inline void Set32(Bytes& file, std::size_t at, std::uint32_t value) {
+  Set16(file, at, value & 0xFFFF);
+  Set16(file, at + 2, value >> 16);
+}
+
 using testsupport::SamePixels;
 
 }  // namespace loadertest

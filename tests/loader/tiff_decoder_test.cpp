@@ -23,6 +23,8 @@ namespace {
 using loadertest::Bytes;
 using loadertest::LoadBytes;
 using loadertest::LoadError;
+using loadertest::Set16;
+using loadertest::Set32;
 using testsupport::ErrorOf;
 using testsupport::SamePixels;
 using testsupport::TiffPicture;
@@ -44,15 +46,6 @@ std::size_t TagValueAt(const Bytes& f, std::uint16_t tag) {
     if (get16(entry) == tag) return entry + 8;
   }
   throw std::runtime_error("no such tag");
-}
-
-void Set16(Bytes& f, std::size_t at, std::uint32_t v) {
-  f[at] = static_cast<std::uint8_t>(v);
-  f[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Set32(Bytes& f, std::size_t at, std::uint32_t v) {
-  Set16(f, at, v & 0xFFFF);
-  Set16(f, at + 2, v >> 16);
 }
 
 // An 8 x 4 page of one colour.
