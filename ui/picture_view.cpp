@@ -1,21 +1,28 @@
-// The picture view: a view-sized reduction or enlargement of a bitmap, kept up to date rectangle
-// by rectangle.
+// The picture view: a viewport-sized reduction or enlargement of the visible part of a bitmap,
+// kept up to date rectangle by rectangle.
 //
-// Two view-sized buffers are kept and nothing picture-sized: `stretched_` is the gfx bitmap the
-// graphics layer stretches into (0x00BBGGRR), and `viewImage_` is the same pixels converted to
-// Qt's opaque RGB32, which the widget paints 1:1. A change of the picture recomputes only the
-// view pixels whose source pixels include changed ones, with exactly the mapping of a whole
-// recompute, so the view never drifts from what a fresh stretch would show.
+// Two viewport-sized buffers are kept and nothing picture-sized: `stretched_` is the gfx bitmap
+// the graphics layer stretches into (0x00BBGGRR), and `viewImage_` is the same pixels converted
+// to Qt's opaque RGB32, which the widget paints 1:1. A change of the picture recomputes only the
+// view pixels whose source pixels include changed ones, and a scroll moves the pixels already
+// computed and recomputes only those that come into view, always with exactly the mapping of a
+// whole recompute (the placement's rectangles), so the view never drifts from what a fresh
+// stretch would show.
 #include "ui/picture_view.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <span>
 #include <thread>
 #include <utility>
@@ -49,12 +56,13 @@ constexpr double kParallelSourcePixels = 1e6;
 // into bands of rows, and the threads take the pieces in turn. The pieces write disjoint pixels
 // and all are finished before this returns.
 template <class Picture>
-void StretchOntoView(gfx::Bitmap& view, const Picture& picture,
+void StretchOntoView(gfx::Bitmap& view, const ViewPlacement& placement, const Picture& picture,
                      std::span<const gfx::Rect> regions) {
-  const gfx::Rect whole = view.Bounds();
-  const gfx::Rect source = picture.Bounds();
-  const double sourcePerViewPixel =
-      static_cast<double>(picture.PixelCount()) / static_cast<double>(view.PixelCount());
+  const gfx::Rect& whole = placement.content;
+  const gfx::Rect& source = placement.source;
+  if (whole.Empty()) return;
+  const double sourcePerViewPixel = static_cast<double>(source.Width()) * source.Height() /
+                                    (static_cast<double>(whole.Width()) * whole.Height());
   const auto sourceRead = [&](const gfx::Rect& r) {
     return static_cast<double>(r.Width()) * r.Height() * sourcePerViewPixel;
   };
@@ -97,21 +105,60 @@ void StretchOntoView(gfx::Bitmap& view, const Picture& picture,
   }
 }
 
+// Moves the pixels of `view` by (dx, dy), as a scroll moves the picture; the pixels moved in
+// from outside keep whatever they held.
+void ShiftPixels(gfx::Bitmap& view, int dx, int dy) {
+  const int w = view.Width();
+  const int h = view.Height();
+  const int count = w - std::abs(dx);
+  if (count <= 0 || std::abs(dy) >= h) return;
+  const auto moveRow = [&](int to, int from) {
+    gfx::Colour* target = view.Row(to) + std::max(dx, 0);
+    const gfx::Colour* origin = view.Row(from) + std::max(-dx, 0);
+    std::memmove(target, origin, static_cast<std::size_t>(count) * sizeof(gfx::Colour));
+  };
+  // Rows are walked so that none is overwritten before it has been moved.
+  if (dy > 0) {
+    for (int y = h - 1; y >= dy; --y) moveRow(y, y - dy);
+  } else {
+    for (int y = 0; y < h + dy; ++y) moveRow(y, y - dy);
+  }
+}
+
+gfx::Colour ColourOf(const QColor& c) {
+  return static_cast<gfx::Colour>(c.red()) | static_cast<gfx::Colour>(c.green()) << 8 |
+         static_cast<gfx::Colour>(c.blue()) << 16;
+}
+
+// One notch of the wheel scrolls this many logical pixels.
+constexpr int kWheelScroll = 60;
+
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+PictureView::PictureView(QWidget* parent)
+    : QWidget(parent),
+      horizontal_(new QScrollBar(Qt::Horizontal, this)),
+      vertical_(new QScrollBar(Qt::Vertical, this)) {
   // paintEvent covers every pixel itself, so Qt need not clear the background first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  horizontal_->hide();
+  vertical_->hide();
+  connect(horizontal_, &QScrollBar::valueChanged, this, [this](int x) {
+    ScrollTo({x, scroll_.y});
+  });
+  connect(vertical_, &QScrollBar::valueChanged, this, [this](int y) { ScrollTo({scroll_.x, y}); });
 }
 
 void PictureView::SetPicture(const gfx::Bitmap* picture) {
   picture_ = picture;
+  Lay();
   RecomputeAll();
   update();
 }
 
 void PictureView::SetPicture(const gfx::CopyOnWriteBitmap* picture) {
   picture_ = picture;
+  Lay();
   RecomputeAll();
   update();
 }
@@ -120,17 +167,20 @@ void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
   if (!HasPicture() || stretched_.Empty()) return;
   if (PictureSize() != shownSize_) {
     // The bitmap was replaced under us with another size: no old view pixel is worth keeping.
+    Lay();
     RecomputeAll();
     update();
     return;
   }
   const gfx::Rect view = stretched_.Bounds();
-  const gfx::Rect source{0, 0, shownSize_.width, shownSize_.height};
   // Changes often overlap in the view (a redraw's tiles and the curve drawn over them, strips of
-  // one line): every view pixel is recomputed once.
+  // one line): every view pixel is recomputed once, and only those in the viewport.
   std::vector<gfx::Rect> dests;
   dests.reserve(changed.size());
-  for (const gfx::Rect& r : changed) dests.push_back(gfx::DestPixelsCovering(view, source, r));
+  for (const gfx::Rect& r : changed) {
+    dests.push_back(
+        gfx::Intersect(gfx::DestPixelsCovering(placement_.content, placement_.source, r), view));
+  }
   const std::vector<gfx::Rect> cover = gfx::DisjointCover(dests, view);
   StretchFromPicture(cover);
   QRegion repaint;
@@ -144,6 +194,7 @@ void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
 void PictureView::paintEvent(QPaintEvent* event) {
   // Moved to a screen of another scale: the view image is made anew at its device pixels.
   if (!viewImage_.isNull() && viewImage_.devicePixelRatio() != devicePixelRatioF()) {
+    Lay();
     RecomputeAll();
   }
   QPainter painter(this);
@@ -154,10 +205,49 @@ void PictureView::paintEvent(QPaintEvent* event) {
   }
   // The image holds device pixels: the exposed part is drawn from its device pixels, 1:1.
   const double r = viewImage_.devicePixelRatio();
-  painter.drawImage(
-      QRectF(exposed), viewImage_,
-      QRectF(exposed.x() * r, exposed.y() * r, exposed.width() * r, exposed.height() * r));
+  const QRect shown = exposed & QRect(QPoint(0, 0), viewImage_.deviceIndependentSize().toSize());
+  painter.drawImage(QRectF(shown), viewImage_,
+                    QRectF(shown.x() * r, shown.y() * r, shown.width() * r, shown.height() * r));
+  // The corner between two scroll bars.
+  if (horizontal_->isVisible() && vertical_->isVisible()) {
+    painter.fillRect(
+        QRect(vertical_->x(), horizontal_->y(), vertical_->width(), horizontal_->height()),
+        palette().window());
+  }
+  painter.setClipRect(QRectF(QPointF(0, 0), viewImage_.deviceIndependentSize()));
+  PaintPointerSquare(painter);
   PaintMarks(painter);
+}
+
+QRectF PictureView::ViewRectOf(const gfx::Rect& pixels) const {
+  const gfx::Rect& c = placement_.content;
+  const gfx::Rect& s = placement_.source;
+  const double ratio = viewImage_.isNull() ? 1.0 : viewImage_.devicePixelRatio();
+  const int left = ViewEdgeOf(pixels.left, s.left, s.Width(), c.left, c.Width());
+  const int right = ViewEdgeOf(pixels.right, s.left, s.Width(), c.left, c.Width());
+  const int top = ViewEdgeOf(pixels.top, s.top, s.Height(), c.top, c.Height());
+  const int bottom = ViewEdgeOf(pixels.bottom, s.top, s.Height(), c.top, c.Height());
+  return QRectF(left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio);
+}
+
+void PictureView::SetPointerSquare(const gfx::Rect& square) {
+  if (square == pointerSquare_) return;
+  pointerSquare_ = square;
+  update();
+}
+
+void PictureView::PaintPointerSquare(QPainter& painter) const {
+  if (pointerSquare_.Empty() || shownSize_.width <= 0 || shownSize_.height <= 0) return;
+  // The outline runs just inside the square's outermost view pixels, dark dashes over a light
+  // line so that it shows on ink and on paper alike.
+  const QRectF box = ViewRectOf(pointerSquare_).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(box);
+  QPen dashes(QColor(200, 0, 160), 1, Qt::DashLine);
+  painter.setPen(dashes);
+  painter.drawRect(box);
 }
 
 void PictureView::SetMarks(std::vector<Mark> marks) {
@@ -169,11 +259,10 @@ void PictureView::SetMarks(std::vector<Mark> marks) {
 void PictureView::PaintMarks(QPainter& painter) const {
   if (marks_.empty() || shownSize_.width <= 0 || shownSize_.height <= 0) return;
   constexpr double arm = 5;
-  const double sx = static_cast<double>(width()) / shownSize_.width;
-  const double sy = static_cast<double>(height()) / shownSize_.height;
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (const Mark& mark : marks_) {
-    const QPointF c((mark.pixel.x + 0.5) * sx, (mark.pixel.y + 0.5) * sy);
+    const QPointF c =
+        ViewRectOf({mark.pixel.x, mark.pixel.y, mark.pixel.x + 1, mark.pixel.y + 1}).center();
     const QLineF lines[] = {{c.x() - arm, c.y(), c.x() + arm, c.y()},
                             {c.x(), c.y() - arm, c.x(), c.y() + arm}};
     // A light halo under a red cross keeps it visible on dark ink and on light paper alike.
@@ -187,12 +276,205 @@ void PictureView::PaintMarks(QPainter& painter) const {
 
 void PictureView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  const ViewPlacement before = placement_;
+  Lay();
   // A view shown for the first time receives the size it already had; nothing to redo then.
-  if (HasPicture() && stretched_.Dimensions() == DeviceSize() &&
+  if (HasPicture() && stretched_.Dimensions() == viewport_ && placement_ == before &&
       viewImage_.devicePixelRatio() == devicePixelRatioF()) {
     return;
   }
   RecomputeAll();
+}
+
+void PictureView::Lay() {
+  const gfx::Size device = DeviceSize();
+  const double ratio = devicePixelRatioF();
+  const gfx::Size picture = HasPicture() ? PictureSize() : gfx::Size{};
+  const int logicalExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const int extent = static_cast<int>(std::lround(logicalExtent * ratio));
+  bool wide = false;
+  bool tall = false;
+  gfx::Size viewport = device;
+  if (mode_ != ViewMode::Stretch) {
+    // A scroll bar in one direction narrows the other, which may then need one too.
+    for (int round = 0; round < 2; ++round) {
+      const gfx::Size content = ContentSize(mode_, zoomStep_, picture, viewport);
+      wide = content.width > viewport.width;
+      tall = content.height > viewport.height;
+      viewport = {std::max(device.width - (tall ? extent : 0), 0),
+                  std::max(device.height - (wide ? extent : 0), 0)};
+    }
+  }
+  viewport_ = viewport;
+  const gfx::Point most = MaxScroll(mode_, zoomStep_, picture, viewport_);
+  scroll_ = {std::clamp(scroll_.x, 0, most.x), std::clamp(scroll_.y, 0, most.y)};
+  placement_ = PlaceInView(mode_, zoomStep_, picture, viewport_, scroll_);
+  const int logicalWidth = static_cast<int>(std::lround(viewport_.width / ratio));
+  const int logicalHeight = static_cast<int>(std::lround(viewport_.height / ratio));
+  const QSignalBlocker quietH(horizontal_);
+  const QSignalBlocker quietV(vertical_);
+  horizontal_->setGeometry(0, height() - logicalExtent, logicalWidth, logicalExtent);
+  horizontal_->setRange(0, most.x);
+  horizontal_->setPageStep(std::max(viewport_.width, 1));
+  horizontal_->setSingleStep(static_cast<int>(std::lround(kWheelScroll * ratio / 3)));
+  horizontal_->setValue(scroll_.x);
+  horizontal_->setVisible(wide);
+  vertical_->setGeometry(width() - logicalExtent, 0, logicalExtent, logicalHeight);
+  vertical_->setRange(0, most.y);
+  vertical_->setPageStep(std::max(viewport_.height, 1));
+  vertical_->setSingleStep(static_cast<int>(std::lround(kWheelScroll * ratio / 3)));
+  vertical_->setValue(scroll_.y);
+  vertical_->setVisible(tall);
+}
+
+void PictureView::ScrollTo(gfx::Point scroll) {
+  const gfx::Point most = MaxScroll(mode_, zoomStep_, PictureSize(), viewport_);
+  const gfx::Point to{std::clamp(scroll.x, 0, most.x), std::clamp(scroll.y, 0, most.y)};
+  if (to == scroll_) return;
+  const int dx = scroll_.x - to.x;
+  const int dy = scroll_.y - to.y;
+  scroll_ = to;
+  {
+    const QSignalBlocker quietH(horizontal_);
+    const QSignalBlocker quietV(vertical_);
+    horizontal_->setValue(scroll_.x);
+    vertical_->setValue(scroll_.y);
+  }
+  placement_ = PlaceInView(mode_, zoomStep_, PictureSize(), viewport_, scroll_);
+  if (stretched_.Empty()) return;
+  const gfx::Rect view = stretched_.Bounds();
+  if (std::abs(dx) >= view.Width() || std::abs(dy) >= view.Height()) {
+    RecomputeAll();
+  } else {
+    // What was in view stays valid where it moved to; only the strips that came into view are
+    // stretched anew.
+    ShiftPixels(stretched_, dx, dy);
+    std::vector<gfx::Rect> strips;
+    if (dx > 0) strips.push_back({0, 0, dx, view.bottom});
+    if (dx < 0) strips.push_back({view.right + dx, 0, view.right, view.bottom});
+    const int left = std::max(dx, 0);
+    const int right = view.right + std::min(dx, 0);
+    if (dy > 0) strips.push_back({left, 0, right, dy});
+    if (dy < 0) strips.push_back({left, view.bottom + dy, right, view.bottom});
+    StretchFromPicture(strips);
+    ConvertToViewImage(view);
+  }
+  update();
+}
+
+void PictureView::ChangeView(ViewMode mode, int zoomStep, gfx::Point anchor) {
+  const gfx::Size picture = PictureSize();
+  // The picture point under the anchor, in picture pixels with fractions.
+  const gfx::Rect& c = placement_.content;
+  const gfx::Rect& s = placement_.source;
+  const bool shown = !c.Empty() && picture.width > 0 && picture.height > 0;
+  const double u = shown ? s.left + (anchor.x - c.left + 0.5) * s.Width() / c.Width() : 0;
+  const double v = shown ? s.top + (anchor.y - c.top + 0.5) * s.Height() / c.Height() : 0;
+  mode_ = mode;
+  zoomStep_ = std::clamp(zoomStep, kMinZoomStep, kMaxZoomStep);
+  scroll_ = {};
+  Lay();
+  if (shown && mode_ == ViewMode::Zoom) {
+    // The same picture point under the anchor again, as near as the scroll range allows.
+    const double scale = std::ldexp(1.0, zoomStep_);
+    scroll_ = {static_cast<int>(std::lround(u * scale - anchor.x)),
+               static_cast<int>(std::lround(v * scale - anchor.y))};
+    Lay();
+  }
+  RecomputeAll();
+  update();
+  emit ViewModeChanged();
+}
+
+gfx::Point PictureView::ViewportCentre() const {
+  return {viewport_.width / 2, viewport_.height / 2};
+}
+
+void PictureView::StretchToWindow() { ChangeView(ViewMode::Stretch, zoomStep_, ViewportCentre()); }
+
+void PictureView::FitToWindow() { ChangeView(ViewMode::Fit, zoomStep_, ViewportCentre()); }
+
+void PictureView::ActualSize() { ChangeView(ViewMode::Zoom, 0, ViewportCentre()); }
+
+void PictureView::ZoomIn() {
+  ChangeView(ViewMode::Zoom, NextZoomStep(placement_, PictureSize(), true), ViewportCentre());
+}
+
+void PictureView::ZoomOut() {
+  ChangeView(ViewMode::Zoom, NextZoomStep(placement_, PictureSize(), false), ViewportCentre());
+}
+
+void PictureView::ZoomAbout(int steps, QPoint viewPos) {
+  if (steps == 0) return;
+  int step = NextZoomStep(placement_, PictureSize(), steps > 0);
+  for (int i = 1; i < std::abs(steps); ++i) step += steps > 0 ? 1 : -1;
+  ChangeView(ViewMode::Zoom, step, DevicePixelAt(viewPos));
+}
+
+double PictureView::Zoom() const {
+  const gfx::Size picture = PictureSize();
+  if (picture.width <= 0 || picture.height <= 0) return 1.0;
+  if (mode_ == ViewMode::Zoom) return std::ldexp(1.0, zoomStep_);
+  return std::min(static_cast<double>(placement_.content.Width()) / picture.width,
+                  static_cast<double>(placement_.content.Height()) / picture.height);
+}
+
+gfx::Point PictureView::DevicePixelAt(QPoint viewPos) const {
+  const double ratio = devicePixelRatioF();
+  return {static_cast<int>(std::floor(viewPos.x() * ratio)),
+          static_cast<int>(std::floor(viewPos.y() * ratio))};
+}
+
+std::optional<gfx::Point> PictureView::PicturePointAt(QPoint viewPos) const {
+  if (mode_ == ViewMode::Stretch) {
+    return stretchMapping_ ? stretchMapping_(viewPos) : std::nullopt;
+  }
+  if (!HasPicture()) return std::nullopt;
+  const gfx::Point device = DevicePixelAt(viewPos);
+  if (device.x >= viewport_.width || device.y >= viewport_.height) return std::nullopt;
+  return PicturePixelAt(placement_, PictureSize(), device);
+}
+
+void PictureView::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+  if (event->modifiers().testFlag(Qt::ControlModifier)) {
+    if (notches != 0 && HasPicture()) ZoomAbout(notches, event->position().toPoint());
+    event->accept();
+    return;
+  }
+  if (mode_ == ViewMode::Stretch || notches == 0) {
+    event->ignore();
+    return;
+  }
+  const int step = static_cast<int>(std::lround(kWheelScroll * devicePixelRatioF())) * notches;
+  // Shift turns the wheel sideways; a sideways wheel scrolls sideways by itself.
+  const bool sideways = event->modifiers().testFlag(Qt::ShiftModifier) || delta.y() == 0;
+  ScrollTo(sideways ? gfx::Point{scroll_.x - step, scroll_.y}
+                    : gfx::Point{scroll_.x, scroll_.y - step});
+  event->accept();
+}
+
+void PictureView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && mode_ != ViewMode::Stretch) {
+    drag_ = std::pair{event->position().toPoint(), scroll_};
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* event) {
+  if (drag_ && event->buttons().testFlag(Qt::MiddleButton)) {
+    const QPoint moved = event->position().toPoint() - drag_->first;
+    const double ratio = devicePixelRatioF();
+    ScrollTo({drag_->second.x - static_cast<int>(std::lround(moved.x() * ratio)),
+              drag_->second.y - static_cast<int>(std::lround(moved.y() * ratio))});
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) drag_.reset();
+  QWidget::mouseReleaseEvent(event);
 }
 
 gfx::Size PictureView::DeviceSize() const {
@@ -211,13 +493,13 @@ gfx::Size PictureView::PictureSize() const {
 }
 
 void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
-  std::visit([&](const auto* p) { StretchOntoView(stretched_, *p, regions); }, picture_);
+  std::visit([&](const auto* p) { StretchOntoView(stretched_, placement_, *p, regions); },
+             picture_);
 }
 
 void PictureView::RecomputeAll() {
-  const gfx::Size device = DeviceSize();
-  const int w = device.width;
-  const int h = device.height;
+  const int w = viewport_.width;
+  const int h = viewport_.height;
   if (!HasPicture() || w == 0 || h == 0) {
     // Release the buffers: an empty view or no picture shows only the window's face colour.
     stretched_ = gfx::Bitmap();
@@ -232,7 +514,13 @@ void PictureView::RecomputeAll() {
   viewImage_.setDevicePixelRatio(devicePixelRatioF());
   shownSize_ = PictureSize();
   const gfx::Rect view = stretched_.Bounds();
-  StretchFromPicture(std::span(&view, 1));
+  const gfx::Rect shown = gfx::Intersect(placement_.content, view);
+  // Around the picture the view shows the window's face.
+  if (shown != view) {
+    std::fill_n(stretched_.Data(), stretched_.PixelCount(),
+                ColourOf(palette().color(QPalette::Window)));
+  }
+  StretchFromPicture(std::span(&shown, 1));
   ConvertToViewImage(view);
 }
 

@@ -353,6 +353,13 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
         {"Erase1", "&Erase", QKeySequence(Qt::Key_Delete)},
         {"Scan1", "&Scan", {}},
         {"Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}},
+      {"View1",
+       "&View",
+       {{"Stretch1", "&Stretch to Window", {}},
+        {"Fit1", "&Fit to Window", {}},
+        {"ActualSize1", "&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"ZoomIn1", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"ZoomOut1", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus)}}},
       {"Options1",
        "&Options",
        {{"Colordifference1", "Color &difference", {}}, {"Axes1", "&Axes", {}}}},
@@ -361,8 +368,8 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
        {{"Steps1", "&Steps", QKeySequence(Qt::Key_F1)}, {"About1", "&About", {}}}},
   };
   const QList<QAction*> bar = Form().menuBar()->actions();
-  QCOMPARE(bar.size(), qsizetype{4});
-  for (int m = 0; m < 4; ++m) {
+  QCOMPARE(bar.size(), qsizetype{std::size(expected)});
+  for (int m = 0; m < static_cast<int>(std::size(expected)); ++m) {
     QMenu* menu = bar[m]->menu();
     QVERIFY(menu != nullptr);
     QCOMPARE(menu->objectName(), QString(expected[m].name));
@@ -376,6 +383,10 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
       QCOMPARE(items[static_cast<qsizetype>(i)]->shortcut(), want.shortcut);
     }
   }
+  // Zoom In also answers to Ctrl+=, the same key without Shift.
+  QCOMPARE(Form().ZoomIn1->shortcuts(),
+           (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
 }
 
 void MainWindowTest::tabStopsInOrder() {
