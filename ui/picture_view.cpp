@@ -376,9 +376,10 @@ void PictureView::ChangeView(ViewMode mode, int zoomStep, gfx::Point anchor) {
   Lay();
   if (shown && mode_ == ViewMode::Zoom) {
     // The same picture point under the anchor again, as near as the scroll range allows.
+    // Rounded down, so that at a zoom of 1 or more the anchor stays on the same picture pixel.
     const double scale = std::ldexp(1.0, zoomStep_);
-    scroll_ = {static_cast<int>(std::lround(u * scale - anchor.x)),
-               static_cast<int>(std::lround(v * scale - anchor.y))};
+    scroll_ = {static_cast<int>(std::floor(u * scale)) - anchor.x,
+               static_cast<int>(std::floor(v * scale)) - anchor.y};
     Lay();
   }
   RecomputeAll();
@@ -396,19 +397,21 @@ void PictureView::FitToWindow() { ChangeView(ViewMode::Fit, zoomStep_, ViewportC
 
 void PictureView::ActualSize() { ChangeView(ViewMode::Zoom, 0, ViewportCentre()); }
 
-void PictureView::ZoomIn() {
-  ChangeView(ViewMode::Zoom, NextZoomStep(placement_, PictureSize(), true), ViewportCentre());
-}
+void PictureView::ZoomIn() { ChangeView(ViewMode::Zoom, ZoomStepAfter(1), ViewportCentre()); }
 
-void PictureView::ZoomOut() {
-  ChangeView(ViewMode::Zoom, NextZoomStep(placement_, PictureSize(), false), ViewportCentre());
-}
+void PictureView::ZoomOut() { ChangeView(ViewMode::Zoom, ZoomStepAfter(-1), ViewportCentre()); }
 
 void PictureView::ZoomAbout(int steps, QPoint viewPos) {
   if (steps == 0) return;
-  int step = NextZoomStep(placement_, PictureSize(), steps > 0);
-  for (int i = 1; i < std::abs(steps); ++i) step += steps > 0 ? 1 : -1;
-  ChangeView(ViewMode::Zoom, step, DevicePixelAt(viewPos));
+  ChangeView(ViewMode::Zoom, ZoomStepAfter(steps), DevicePixelAt(viewPos));
+}
+
+int PictureView::ZoomStepAfter(int steps) const {
+  // From a stretched or fitted view the first step goes to the nearest power of two.
+  int step = mode_ == ViewMode::Zoom ? zoomStep_ + (steps > 0 ? 1 : -1)
+                                     : NextZoomStep(placement_, PictureSize(), steps > 0);
+  step += steps > 0 ? steps - 1 : steps + 1;
+  return std::clamp(step, kMinZoomStep, kMaxZoomStep);
 }
 
 double PictureView::Zoom() const {

@@ -119,6 +119,8 @@ class PictureView : public QWidget {
   // where it is, and recomputes the view.
   void ChangeView(ViewMode mode, int zoomStep, gfx::Point anchor);
   gfx::Point ViewportCentre() const;
+  // The zoom step `steps` powers of two away from the view's present scale.
+  int ZoomStepAfter(int steps) const;
   // StretchCopy of the view pixels in `regions` (not overlapping) from the picture.
   void StretchFromPicture(std::span<const gfx::Rect> regions);
   // Recomputes every pixel of a viewport of the current size.
