@@ -100,7 +100,7 @@ void BM_ZoomedRepaint(benchmark::State& state) {
   auto view = ZoomedView(static_cast<int>(state.range(0)));
   for (auto _ : state) view->repaint();
 }
-BENCHMARK(BM_ZoomedRepaint)->Arg(0)->Arg(2)->Arg(-4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZoomedRepaint)->Arg(0)->Arg(2)->Arg(-4)->Arg(-6)->Unit(benchmark::kMicrosecond);
 
 // One wheel notch down or up (60 view pixels) and the repaint that shows it.
 void BM_ZoomedScrollStep(benchmark::State& state) {
