@@ -503,6 +503,10 @@ void EndToEndTest::zoomedUseSavesThePageOfTheSamePicturePoints() {
   QCOMPARE(Work().State().PointerPos, (gfx::Point{300, crest}));
   // The outline of the square Erase would paint (10 x 10 at the track bar's 5).
   QCOMPARE(f.Image1->PointerSquare(), (gfx::Rect{300, crest, 310, crest + 10}));
+  // It follows the track bar as it moves, before any click reads it.
+  f.TrackBar1->setValue(20);
+  QCOMPARE(f.Image1->PointerSquare(), (gfx::Rect{300, crest, 340, crest + 40}));
+  f.TrackBar1->setValue(5);
 
   TypeThresholdFactor("3");
   const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));

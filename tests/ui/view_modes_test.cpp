@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -94,6 +95,7 @@ class ViewModesTest : public QObject {
   void zoomStepsAreClampedPowersOfTwo();
   void thePointerSquareIsDrawnOverTheViewImage();
   void stretchKeepsTheGivenClickMapping();
+  void wheelAndMiddleButtonMoveThePicture();
 };
 
 void ViewModesTest::everyViewPixelAsTheModeDefinesIt_data() {
@@ -280,6 +282,64 @@ void ViewModesTest::stretchKeepsTheGivenClickMapping() {
   QCOMPARE(view.PicturePointAt({5, 5}), (gfx::Point{35, 6}));
   view.FitToWindow();
   QCOMPARE(view.PicturePointAt({5, 5}), (gfx::Point{2, 2}));
+}
+
+namespace {
+
+void Wheel(QWidget& target, QPoint at, int notches, Qt::KeyboardModifiers modifiers) {
+  QWheelEvent event(QPointF(at), target.mapToGlobal(QPointF(at)), QPoint(),
+                    QPoint(0, notches * 120), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&target, &event);
+}
+
+void Mouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+           Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), target.mapToGlobal(QPointF(at)), button, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&target, &event);
+}
+
+}  // namespace
+
+void ViewModesTest::wheelAndMiddleButtonMoveThePicture() {
+  const Bitmap picture = PatternPicture(300, 200);
+  ui::PictureView view;
+  view.resize(120, 100);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  view.SetPicture(&picture);
+  // Stretched (0.4 x), the plain wheel moves nothing; Ctrl+wheel zooms about the mouse, two
+  // notches from 0.4 to 0.5, then to 1.
+  Wheel(view, {30, 30}, -1, Qt::NoModifier);
+  QCOMPARE(view.ScrollPosition(), (gfx::Point{0, 0}));
+  Wheel(view, {30, 30}, 2, Qt::ControlModifier);
+  QCOMPARE(view.Mode(), ViewMode::Zoom);
+  QCOMPARE(view.Zoom(), 1.0);
+  view.ScrollTo({0, 0});
+  // A notch down scrolls down, with Shift sideways; a notch up back again.
+  Wheel(view, {30, 30}, -1, Qt::NoModifier);
+  const gfx::Point down = view.ScrollPosition();
+  QVERIFY(down.x == 0 && down.y > 0);
+  Wheel(view, {30, 30}, -1, Qt::ShiftModifier);
+  QVERIFY(view.ScrollPosition().x > 0 && view.ScrollPosition().y == down.y);
+  Wheel(view, {30, 30}, 1, Qt::ShiftModifier);
+  Wheel(view, {30, 30}, 1, Qt::NoModifier);
+  QCOMPARE(view.ScrollPosition(), (gfx::Point{0, 0}));
+  // Dragging with the middle button moves the picture with the mouse.
+  const std::optional<gfx::Point> grabbed = view.PicturePointAt({60, 50});
+  Mouse(view, QEvent::MouseButtonPress, {60, 50}, Qt::MiddleButton, Qt::MiddleButton);
+  Mouse(view, QEvent::MouseMove, {40, 35}, Qt::NoButton, Qt::MiddleButton);
+  Mouse(view, QEvent::MouseButtonRelease, {40, 35}, Qt::MiddleButton, Qt::NoButton);
+  QCOMPARE(view.ScrollPosition(), (gfx::Point{20, 15}));
+  QCOMPARE(view.PicturePointAt({40, 35}), grabbed);
+  // The scroll bars scroll the same view.
+  const QList<QScrollBar*> bars = view.findChildren<QScrollBar*>();
+  QCOMPARE(bars.size(), qsizetype{2});
+  for (QScrollBar* bar : bars) {
+    QVERIFY(bar->isVisible());
+    bar->setValue(bar->orientation() == Qt::Horizontal ? 33 : 44);
+  }
+  QCOMPARE(view.ScrollPosition(), (gfx::Point{33, 44}));
 }
 
 QTEST_MAIN(ViewModesTest)
