@@ -370,7 +370,8 @@ void TForm1::ConnectEntryPoints() {
   QAbstractButton* const otherButtons[] = {
       Button1, Button2, Button3, Button4, Button5, AxesWindow1->LogXBox, AxesWindow1->LogYBox};
   for (QAbstractButton* button : otherButtons) pickEndingClicks_->Watch(button);
-  for (QMenu* menu : {N1, Edit2, View1, Options1, Help1}) pickEndingClicks_->Watch(menu);
+  // The View menu only changes how the picture is shown, so a Pick stays armed across a zoom.
+  for (QMenu* menu : {N1, Edit2, Options1, Help1}) pickEndingClicks_->Watch(menu);
 }
 
 void TForm1::SetTabOrderAndCursors() {
