@@ -70,6 +70,8 @@ class MainWindowTest : public QObject {
   void tabStopsInOrder();
   void deleteRunsEraseWhereverTheFocusIs_data();
   void deleteRunsEraseWhereverTheFocusIs();
+  void zoomKeysWorkWhereverTheFocusIs_data();
+  void zoomKeysWorkWhereverTheFocusIs();
   void f1ShowsTheStepsWhereverTheFocusIs_data();
   void f1ShowsTheStepsWhereverTheFocusIs();
   void everyEntryPointRunsItsCommand_data();
@@ -431,6 +433,37 @@ void MainWindowTest::deleteRunsEraseWhereverTheFocusIs() {
   QCOMPARE(src.Pixel(0, 5), gfx::clBlack);
   QCOMPARE(Form().Edit1->text(), QStringLiteral("1"));
   QCOMPARE(Form().Edit3->text(), QStringLiteral("5"));
+}
+
+void MainWindowTest::zoomKeysWorkWhereverTheFocusIs_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("TrackBar1") << "TrackBar1";
+  QTest::newRow("Edit1") << "Edit1";
+  QTest::newRow("Button3") << "Button3";
+}
+
+void MainWindowTest::zoomKeysWorkWhereverTheFocusIs() {
+  QFETCH(QString, focus);
+  // 894 x 868 in the 447 x 434 view: stretched at 1/2.
+  LoadPicture(Form(), WritePicture(dir_.filePath("zoom.bmp"), gfx::Bitmap(894, 868, gfx::clWhite)));
+  auto* target = Form().findChild<QWidget*>(focus);
+  target->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), target);
+  const workspace::WorkspaceState before = Form().Work().State();
+  const struct {
+    Qt::Key key;
+    double zoom;
+  } steps[] = {{Qt::Key_Plus, 1},
+               {Qt::Key_Equal, 2},
+               {Qt::Key_Minus, 1},
+               {Qt::Key_Minus, 0.5},
+               {Qt::Key_0, 1}};
+  for (const auto& step : steps) {
+    QTest::keyClick(target, step.key, Qt::ControlModifier);
+    QCOMPARE(Form().Image1->Zoom(), step.zoom);
+  }
+  QCOMPARE(Form().Edit1->text(), QStringLiteral("1"));
+  QVERIFY(Form().Work().State() == before);
 }
 
 void MainWindowTest::f1ShowsTheStepsWhereverTheFocusIs_data() {
