@@ -3,6 +3,11 @@
 // segment reported as changed followed by a repaint (a click on the map), and a repaint alone.
 // The last two must cost about the same for both pictures: they depend on the view only.
 //
+// Zoomed, on the 10000 x 10000 picture: a repaint, a scroll step of one wheel notch, a zoom step
+// and a border segment at fixed zooms (the zoom step as an argument: 0 is Actual Size, 2 is
+// 4 x, -4 is 1/16); each must cost what the visible part costs, against the whole reduction
+// (BM_SetPicture/10000) and today's repaint (BM_Repaint) of the same run.
+//
 // Run: bench_picture_view (it selects the offscreen platform itself unless QT_QPA_PLATFORM is
 // set).
 #include <benchmark/benchmark.h>
@@ -77,6 +82,67 @@ void BM_Repaint(benchmark::State& state) {
   for (auto _ : state) view->repaint();
 }
 BENCHMARK(BM_Repaint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A view of the large picture at zoom step `step`, scrolled to the picture's middle.
+std::unique_ptr<ui::PictureView> ZoomedView(int step) {
+  const gfx::Bitmap& picture = PictureOfSide(10000);
+  auto view = ShownView();
+  view->SetPicture(&picture);
+  view->ActualSize();
+  for (int i = 0; i < step; ++i) view->ZoomIn();
+  for (int i = 0; i > step; --i) view->ZoomOut();
+  const gfx::Point most{view->Placement().content.Width(), view->Placement().content.Height()};
+  view->ScrollTo({most.x / 2, most.y / 2});
+  return view;
+}
+
+void BM_ZoomedRepaint(benchmark::State& state) {
+  auto view = ZoomedView(static_cast<int>(state.range(0)));
+  for (auto _ : state) view->repaint();
+}
+BENCHMARK(BM_ZoomedRepaint)->Arg(0)->Arg(2)->Arg(-4)->Arg(-6)->Unit(benchmark::kMicrosecond);
+
+// One wheel notch down or up (60 view pixels) and the repaint that shows it.
+void BM_ZoomedScrollStep(benchmark::State& state) {
+  auto view = ZoomedView(static_cast<int>(state.range(0)));
+  int i = 0;
+  for (auto _ : state) {
+    const gfx::Point at = view->ScrollPosition();
+    view->ScrollTo({at.x, at.y + (i++ % 2 == 0 ? 60 : -60)});
+    view->repaint();
+  }
+}
+BENCHMARK(BM_ZoomedScrollStep)->Arg(0)->Arg(2)->Arg(-4)->Unit(benchmark::kMicrosecond);
+
+// Zoom In and Zoom Out in turn about the middle, each followed by its repaint.
+void BM_ZoomStep(benchmark::State& state) {
+  auto view = ZoomedView(static_cast<int>(state.range(0)));
+  int i = 0;
+  for (auto _ : state) {
+    if (i++ % 2 == 0) {
+      view->ZoomIn();
+    } else {
+      view->ZoomOut();
+    }
+    view->repaint();
+  }
+}
+BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(2)->Arg(-4)->Unit(benchmark::kMillisecond);
+
+// A border segment near the middle of the zoomed view reported as changed, and the repaint.
+void BM_ZoomedBorderSegmentAndRepaint(benchmark::State& state) {
+  auto view = ZoomedView(static_cast<int>(state.range(0)));
+  int i = 0;
+  for (auto _ : state) {
+    const int x = 5000 + (i * 7) % 40;
+    const int y = 5000 + (i * 3) % 40;
+    ++i;
+    const std::vector<gfx::Rect> changed{gfx::Rect{x, y, x + 64, y + 10}};
+    view->PictureChanged(changed);
+    view->repaint();
+  }
+}
+BENCHMARK(BM_ZoomedBorderSegmentAndRepaint)->Arg(0)->Arg(2)->Arg(-4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -298,6 +298,19 @@ void TForm1::BuildMenu() {
   // The edit boxes claim their own editing keys (Ctrl+C among them, and Ctrl+E where the
   // desktop binds it to the end of the line) while they have the focus, as they should.
   Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  View1 = addMenu("View1", "&View");
+  Stretch1 = addItem(View1, "Stretch1", "&Stretch to Window");
+  Fit1 = addItem(View1, "Fit1", "&Fit to Window");
+  for (QAction* mode : {Stretch1, Fit1}) mode->setCheckable(true);
+  Stretch1->setChecked(true);
+  ActualSize1 = addItem(View1, "ActualSize1", "&Actual Size");
+  ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  ZoomIn1 = addItem(View1, "ZoomIn1", "Zoom &In");
+  // Ctrl++ needs Shift on most keyboards; Ctrl+= is the same key without it.
+  ZoomIn1->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  ZoomOut1 = addItem(View1, "ZoomOut1", "Zoom &Out");
+  ZoomOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
   Options1 = addMenu("Options1", "&Options");
   Colordifference1 = addItem(Options1, "Colordifference1", "Color &difference");
   Axes1 = addItem(Options1, "Axes1", "&Axes");
@@ -338,11 +351,26 @@ void TForm1::ConnectEntryPoints() {
   connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
   connect(Axes1, &QAction::triggered, this, &TForm1::Axes1Click);
   connect(EscapeKey, &QShortcut::activated, this, &TForm1::EscapePress);
+  // The view modes only change how the picture is shown, so they go to the view itself.
+  connect(Stretch1, &QAction::triggered, Image1, &PictureView::StretchToWindow);
+  connect(Fit1, &QAction::triggered, Image1, &PictureView::FitToWindow);
+  connect(ActualSize1, &QAction::triggered, Image1, &PictureView::ActualSize);
+  connect(ZoomIn1, &QAction::triggered, Image1, &PictureView::ZoomIn);
+  connect(ZoomOut1, &QAction::triggered, Image1, &PictureView::ZoomOut);
+  connect(Image1, &PictureView::ViewModeChanged, this, [this] {
+    Stretch1->setChecked(Image1->Mode() == ViewMode::Stretch);
+    Fit1->setChecked(Image1->Mode() == ViewMode::Fit);
+  });
+  Image1->SetStretchMapping(
+      [this](QPoint viewPos) { return workspace_.PicturePoint(viewPos.x(), viewPos.y()); });
+  // The track bar sets the side of the square Erase paints.
+  connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::ShowPointerSquare);
   mouseRouter_ = new MouseRouter(*this);
   pickEndingClicks_ = new PickEndingClicks(*this);
   QAbstractButton* const otherButtons[] = {
       Button1, Button2, Button3, Button4, Button5, AxesWindow1->LogXBox, AxesWindow1->LogYBox};
   for (QAbstractButton* button : otherButtons) pickEndingClicks_->Watch(button);
+  // The View menu only changes how the picture is shown, so a Pick stays armed across a zoom.
   for (QMenu* menu : {N1, Edit2, Options1, Help1}) pickEndingClicks_->Watch(menu);
 }
 
@@ -424,6 +452,18 @@ void TForm1::Image1MouseUp(workspace::MouseButton button, workspace::ShiftState 
                            int Y) {
   RunShowingErrors(this, [&] { workspace_.Image1MouseUp(button, shift, X, Y); });
 }
+
+void TForm1::Image1PixelMouseUp(workspace::MouseButton button, workspace::ShiftState shift,
+                                gfx::Point point) {
+  RunShowingErrors(this, [&] { workspace_.Image1PixelMouseUp(button, shift, point); });
+}
+
+void TForm1::Image1PixelMouseDown(workspace::MouseButton button, workspace::ShiftState shift,
+                                  gfx::Point point) {
+  RunShowingErrors(this, [&] { workspace_.Image1PixelMouseDown(button, shift, point); });
+}
+
+void TForm1::ShowPointerSquare() { Image1->SetPointerSquare(workspace_.PointerSquare()); }
 
 void TForm1::Erase1Click() {
   RunShowingErrors(this, [this] { workspace_.Erase1Click(); });

@@ -60,6 +60,12 @@ class TForm1 : public QMainWindow {
   void Erase1Click();
   void Image2MouseUp(workspace::MouseButton button, workspace::ShiftState shift, int X, int Y);
   void Image1MouseDown(workspace::MouseButton button, workspace::ShiftState shift, int X, int Y);
+  // The same events over a view that shows picture pixels where they are (any view mode but
+  // Stretch to Window), at the picture pixel under the mouse.
+  void Image1PixelMouseUp(workspace::MouseButton button, workspace::ShiftState shift,
+                          gfx::Point point);
+  void Image1PixelMouseDown(workspace::MouseButton button, workspace::ShiftState shift,
+                            gfx::Point point);
   void Grid1Click();
   void Scan1Click();
   void Save1Click();
@@ -78,6 +84,9 @@ class TForm1 : public QMainWindow {
   void AxesWindowClose();
   void EscapePress();
   void OtherControlClick();
+
+  // Outlines on the picture view the square Erase would paint now.
+  void ShowPointerSquare();
 
   // Shows the hourglass as the window's own cursor, or takes it away again.
   void SetBusyCursor(bool busy);
@@ -121,6 +130,12 @@ class TForm1 : public QMainWindow {
   QAction* Erase1;
   QAction* Scan1;
   QAction* Copy1;
+  QMenu* View1;
+  QAction* Stretch1;
+  QAction* Fit1;
+  QAction* ActualSize1;
+  QAction* ZoomIn1;
+  QAction* ZoomOut1;
   QMenu* Options1;
   QAction* Colordifference1;
   QAction* Axes1;

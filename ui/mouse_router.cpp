@@ -73,7 +73,11 @@ void MouseRouter::Pressed(const QMouseEvent& event) {
   if (*button == MouseButton::Left) leftOwner_ = picture;
   if (picture == form_.Image1) {
     const QPoint local = picture->mapFrom(&form_, point);
-    form_.Image1MouseDown(*button, ShiftOf(event), local.x(), local.y());
+    if (!form_.Image1->ClicksTakePicturePixels()) {
+      form_.Image1MouseDown(*button, ShiftOf(event), local.x(), local.y());
+    } else if (const std::optional<gfx::Point> pixel = form_.Image1->PicturePointAt(local)) {
+      form_.Image1PixelMouseDown(*button, ShiftOf(event), *pixel);
+    }
   }
 }
 
@@ -89,7 +93,12 @@ void MouseRouter::Released(const QMouseEvent& event) {
   if (receiver == nullptr) return;
   const QPoint local = receiver->mapFrom(&form_, point);
   if (receiver == form_.Image1) {
-    form_.Image1MouseUp(*button, ShiftOf(event), local.x(), local.y());
+    // In the margin around a zoomed or fitted picture a click does nothing.
+    if (!form_.Image1->ClicksTakePicturePixels()) {
+      form_.Image1MouseUp(*button, ShiftOf(event), local.x(), local.y());
+    } else if (const std::optional<gfx::Point> pixel = form_.Image1->PicturePointAt(local)) {
+      form_.Image1PixelMouseUp(*button, ShiftOf(event), *pixel);
+    }
   } else if (receiver == form_.Image2) {
     form_.Image2MouseUp(*button, ShiftOf(event), local.x(), local.y());
   }

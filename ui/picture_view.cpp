@@ -1,17 +1,20 @@
-// The picture view: a view-sized reduction or enlargement of a bitmap, kept up to date rectangle
-// by rectangle.
+// The picture view: a viewport-sized reduction or enlargement of the visible part of a bitmap,
+// kept up to date rectangle by rectangle.
 //
-// Two view-sized buffers are kept and nothing picture-sized: `stretched_` is the gfx bitmap the
-// graphics layer stretches into (0x00BBGGRR), and `viewImage_` is the same pixels converted to
-// Qt's opaque RGB32, which the widget paints 1:1. A change of the picture recomputes only the
-// view pixels whose source pixels include changed ones, with exactly the mapping of a whole
-// recompute, so the view never drifts from what a fresh stretch would show.
+// Two viewport-sized buffers are kept and nothing picture-sized: `stretched_` is the gfx bitmap
+// the graphics layer stretches into (0x00BBGGRR), and `viewImage_` is the same pixels converted
+// to Qt's opaque RGB32, which the widget paints 1:1. A change of the picture recomputes only the
+// view pixels whose source pixels include changed ones, and a scroll moves the pixels already
+// computed and recomputes only those that come into view, always with exactly the mapping of a
+// whole recompute (the placement's rectangles), so the view never drifts from what a fresh
+// stretch would show. The modes, zoom and scrolling are in picture_view_navigation.cpp.
 #include "ui/picture_view.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -49,12 +52,13 @@ constexpr double kParallelSourcePixels = 1e6;
 // into bands of rows, and the threads take the pieces in turn. The pieces write disjoint pixels
 // and all are finished before this returns.
 template <class Picture>
-void StretchOntoView(gfx::Bitmap& view, const Picture& picture,
+void StretchOntoView(gfx::Bitmap& view, const ViewPlacement& placement, const Picture& picture,
                      std::span<const gfx::Rect> regions) {
-  const gfx::Rect whole = view.Bounds();
-  const gfx::Rect source = picture.Bounds();
-  const double sourcePerViewPixel =
-      static_cast<double>(picture.PixelCount()) / static_cast<double>(view.PixelCount());
+  const gfx::Rect& whole = placement.content;
+  const gfx::Rect& source = placement.source;
+  if (whole.Empty()) return;
+  const double sourcePerViewPixel = static_cast<double>(source.Width()) * source.Height() /
+                                    (static_cast<double>(whole.Width()) * whole.Height());
   const auto sourceRead = [&](const gfx::Rect& r) {
     return static_cast<double>(r.Width()) * r.Height() * sourcePerViewPixel;
   };
@@ -97,21 +101,37 @@ void StretchOntoView(gfx::Bitmap& view, const Picture& picture,
   }
 }
 
+gfx::Colour ColourOf(const QColor& c) {
+  return static_cast<gfx::Colour>(c.red()) | static_cast<gfx::Colour>(c.green()) << 8 |
+         static_cast<gfx::Colour>(c.blue()) << 16;
+}
+
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent) {
+PictureView::PictureView(QWidget* parent)
+    : QWidget(parent),
+      horizontal_(new QScrollBar(Qt::Horizontal, this)),
+      vertical_(new QScrollBar(Qt::Vertical, this)) {
   // paintEvent covers every pixel itself, so Qt need not clear the background first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  horizontal_->hide();
+  vertical_->hide();
+  connect(horizontal_, &QScrollBar::valueChanged, this, [this](int x) {
+    ScrollTo({x, scroll_.y});
+  });
+  connect(vertical_, &QScrollBar::valueChanged, this, [this](int y) { ScrollTo({scroll_.x, y}); });
 }
 
 void PictureView::SetPicture(const gfx::Bitmap* picture) {
   picture_ = picture;
+  Lay();
   RecomputeAll();
   update();
 }
 
 void PictureView::SetPicture(const gfx::CopyOnWriteBitmap* picture) {
   picture_ = picture;
+  Lay();
   RecomputeAll();
   update();
 }
@@ -120,17 +140,20 @@ void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
   if (!HasPicture() || stretched_.Empty()) return;
   if (PictureSize() != shownSize_) {
     // The bitmap was replaced under us with another size: no old view pixel is worth keeping.
+    Lay();
     RecomputeAll();
     update();
     return;
   }
   const gfx::Rect view = stretched_.Bounds();
-  const gfx::Rect source{0, 0, shownSize_.width, shownSize_.height};
   // Changes often overlap in the view (a redraw's tiles and the curve drawn over them, strips of
-  // one line): every view pixel is recomputed once.
+  // one line): every view pixel is recomputed once, and only those in the viewport.
   std::vector<gfx::Rect> dests;
   dests.reserve(changed.size());
-  for (const gfx::Rect& r : changed) dests.push_back(gfx::DestPixelsCovering(view, source, r));
+  for (const gfx::Rect& r : changed) {
+    dests.push_back(
+        gfx::Intersect(gfx::DestPixelsCovering(placement_.content, placement_.source, r), view));
+  }
   const std::vector<gfx::Rect> cover = gfx::DisjointCover(dests, view);
   StretchFromPicture(cover);
   QRegion repaint;
@@ -144,6 +167,7 @@ void PictureView::PictureChanged(std::span<const gfx::Rect> changed) {
 void PictureView::paintEvent(QPaintEvent* event) {
   // Moved to a screen of another scale: the view image is made anew at its device pixels.
   if (!viewImage_.isNull() && viewImage_.devicePixelRatio() != devicePixelRatioF()) {
+    Lay();
     RecomputeAll();
   }
   QPainter painter(this);
@@ -154,10 +178,49 @@ void PictureView::paintEvent(QPaintEvent* event) {
   }
   // The image holds device pixels: the exposed part is drawn from its device pixels, 1:1.
   const double r = viewImage_.devicePixelRatio();
-  painter.drawImage(
-      QRectF(exposed), viewImage_,
-      QRectF(exposed.x() * r, exposed.y() * r, exposed.width() * r, exposed.height() * r));
+  const QRect shown = exposed & QRect(QPoint(0, 0), viewImage_.deviceIndependentSize().toSize());
+  painter.drawImage(QRectF(shown), viewImage_,
+                    QRectF(shown.x() * r, shown.y() * r, shown.width() * r, shown.height() * r));
+  // The corner between two scroll bars.
+  if (horizontal_->isVisible() && vertical_->isVisible()) {
+    painter.fillRect(
+        QRect(vertical_->x(), horizontal_->y(), vertical_->width(), horizontal_->height()),
+        palette().window());
+  }
+  painter.setClipRect(QRectF(QPointF(0, 0), viewImage_.deviceIndependentSize()));
+  PaintPointerSquare(painter);
   PaintMarks(painter);
+}
+
+QRectF PictureView::ViewRectOf(const gfx::Rect& pixels) const {
+  const gfx::Rect& c = placement_.content;
+  const gfx::Rect& s = placement_.source;
+  const double ratio = viewImage_.isNull() ? 1.0 : viewImage_.devicePixelRatio();
+  const int left = ViewEdgeOf(pixels.left, s.left, s.Width(), c.left, c.Width());
+  const int right = ViewEdgeOf(pixels.right, s.left, s.Width(), c.left, c.Width());
+  const int top = ViewEdgeOf(pixels.top, s.top, s.Height(), c.top, c.Height());
+  const int bottom = ViewEdgeOf(pixels.bottom, s.top, s.Height(), c.top, c.Height());
+  return QRectF(left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio);
+}
+
+void PictureView::SetPointerSquare(const gfx::Rect& square) {
+  if (square == pointerSquare_) return;
+  pointerSquare_ = square;
+  update();
+}
+
+void PictureView::PaintPointerSquare(QPainter& painter) const {
+  if (pointerSquare_.Empty() || shownSize_.width <= 0 || shownSize_.height <= 0) return;
+  // The outline runs just inside the square's outermost view pixels, dark dashes over a light
+  // line so that it shows on ink and on paper alike.
+  const QRectF box = ViewRectOf(pointerSquare_).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(box);
+  QPen dashes(QColor(200, 0, 160), 1, Qt::DashLine);
+  painter.setPen(dashes);
+  painter.drawRect(box);
 }
 
 void PictureView::SetMarks(std::vector<Mark> marks) {
@@ -169,11 +232,10 @@ void PictureView::SetMarks(std::vector<Mark> marks) {
 void PictureView::PaintMarks(QPainter& painter) const {
   if (marks_.empty() || shownSize_.width <= 0 || shownSize_.height <= 0) return;
   constexpr double arm = 5;
-  const double sx = static_cast<double>(width()) / shownSize_.width;
-  const double sy = static_cast<double>(height()) / shownSize_.height;
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (const Mark& mark : marks_) {
-    const QPointF c((mark.pixel.x + 0.5) * sx, (mark.pixel.y + 0.5) * sy);
+    const QPointF c =
+        ViewRectOf({mark.pixel.x, mark.pixel.y, mark.pixel.x + 1, mark.pixel.y + 1}).center();
     const QLineF lines[] = {{c.x() - arm, c.y(), c.x() + arm, c.y()},
                             {c.x(), c.y() - arm, c.x(), c.y() + arm}};
     // A light halo under a red cross keeps it visible on dark ink and on light paper alike.
@@ -187,8 +249,10 @@ void PictureView::PaintMarks(QPainter& painter) const {
 
 void PictureView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  const ViewPlacement before = placement_;
+  Lay();
   // A view shown for the first time receives the size it already had; nothing to redo then.
-  if (HasPicture() && stretched_.Dimensions() == DeviceSize() &&
+  if (HasPicture() && stretched_.Dimensions() == viewport_ && placement_ == before &&
       viewImage_.devicePixelRatio() == devicePixelRatioF()) {
     return;
   }
@@ -211,13 +275,13 @@ gfx::Size PictureView::PictureSize() const {
 }
 
 void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
-  std::visit([&](const auto* p) { StretchOntoView(stretched_, *p, regions); }, picture_);
+  std::visit([&](const auto* p) { StretchOntoView(stretched_, placement_, *p, regions); },
+             picture_);
 }
 
 void PictureView::RecomputeAll() {
-  const gfx::Size device = DeviceSize();
-  const int w = device.width;
-  const int h = device.height;
+  const int w = viewport_.width;
+  const int h = viewport_.height;
   if (!HasPicture() || w == 0 || h == 0) {
     // Release the buffers: an empty view or no picture shows only the window's face colour.
     stretched_ = gfx::Bitmap();
@@ -232,7 +296,13 @@ void PictureView::RecomputeAll() {
   viewImage_.setDevicePixelRatio(devicePixelRatioF());
   shownSize_ = PictureSize();
   const gfx::Rect view = stretched_.Bounds();
-  StretchFromPicture(std::span(&view, 1));
+  const gfx::Rect shown = gfx::Intersect(placement_.content, view);
+  // Around the picture the view shows the window's face.
+  if (shown != view) {
+    std::fill_n(stretched_.Data(), stretched_.PixelCount(),
+                ColourOf(palette().color(QPalette::Window)));
+  }
+  StretchFromPicture(std::span(&shown, 1));
   ConvertToViewImage(view);
 }
 

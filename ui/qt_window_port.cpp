@@ -79,6 +79,7 @@ gfx::Size QtWindowPort::Image1ClientSize() {
 
 void QtWindowPort::PictureViewReplaced(const workspace::DisplayPicture& picture) {
   form_.Image1->SetPicture(&picture);
+  form_.ShowPointerSquare();
 }
 
 void QtWindowPort::PictureViewChanged(const workspace::DisplayPicture& picture,
@@ -94,6 +95,7 @@ void QtWindowPort::PictureViewChanged(const workspace::DisplayPicture& picture,
 void QtWindowPort::PointerFrameChanged(const gfx::Bitmap& frame) {
   form_.Image2->SetPicture(&frame);
   form_.Image2->repaint();
+  form_.ShowPointerSquare();
 }
 
 void QtWindowPort::SetSwatchColour(workspace::Swatch which, gfx::Colour colour) {

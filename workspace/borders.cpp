@@ -64,7 +64,11 @@ void Workspace::Image1MouseDown(MouseButton button, ShiftState shift, int X, int
   if (button != MouseButton::Left || !state_.MapMode) return;
   const std::optional<gfx::Point> picturePoint = PicturePoint(X, Y);
   if (!picturePoint) return;
-  const gfx::Point point = *picturePoint;
+  Image1PixelMouseDown(button, shift, *picturePoint);
+}
+
+void Workspace::Image1PixelMouseDown(MouseButton button, ShiftState shift, gfx::Point point) {
+  if (button != MouseButton::Left || !state_.MapMode) return;
 
   // Only Shift chooses the border; Ctrl and Alt are ignored.
   const bool bottom = shift.shift;

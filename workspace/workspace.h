@@ -46,6 +46,10 @@ class Workspace {
   void SetLoadLimits(loader::LoadLimits limits) { loadLimits_ = std::move(limits); }
   // A mouse release over the picture view: the right button places the pointer square.
   void Image1MouseUp(MouseButton button, ShiftState shift, int X, int Y);
+  // The same release over the picture pixel `point`, for a view that shows picture pixels
+  // where they are (zoomed or fitted) and so turns the mouse position into a picture point
+  // itself.
+  void Image1PixelMouseUp(MouseButton button, ShiftState shift, gfx::Point point);
   // Erase: paints the pointer square of SrcBitmap over and redraws the display copy.
   void Erase1Click();
   // A mouse release over the pointer frame: left picks the line colour, right the background.
@@ -55,6 +59,8 @@ class Workspace {
   // A mouse press over the picture view: with MapMode set, the left button adds a border point
   // (with Shift to the bottom border, otherwise to the top border).
   void Image1MouseDown(MouseButton button, ShiftState shift, int X, int Y);
+  // The same press over the picture pixel `point` (see Image1PixelMouseUp).
+  void Image1PixelMouseDown(MouseButton button, ShiftState shift, gfx::Point point);
   // Scan: checks the preconditions, completes the borders, samples every column, draws the curve.
   void Scan1Click();
   // Save: writes the page file and advances the page number.
@@ -84,6 +90,9 @@ class Workspace {
 
   // The side of the pointer square in picture pixels, from the track bar's current position.
   int FrameSize();
+  // The square Erase would paint now: PointerPos and FrameSize, the right and bottom edges
+  // excluded.
+  gfx::Rect PointerSquare();
   // Picture point of a view point, from the view size recorded at the last load; nothing while
   // no view size is recorded (before the first load, or when the view had no size at the load).
   std::optional<gfx::Point> PicturePoint(int X, int Y) const;

@@ -451,6 +451,9 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick_data() {
   // These keep their own rules: a click there leaves the Pick armed.
   for (const char* control : {"TrackBar1", "Edit1", "Value_x2"})
     QTest::newRow(control) << QString() << QString::fromLatin1(control) << false;
+  // So do the View menu's items, which only change how the picture is shown.
+  for (const char* view : {"Stretch1", "Fit1", "ActualSize1", "ZoomIn1", "ZoomOut1"})
+    QTest::newRow(view) << QStringLiteral("View1") << QString::fromLatin1(view) << false;
 }
 
 void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick() {

@@ -45,6 +45,7 @@ using uitest::ExpectUnchanged;
 using uitest::FileBytes;
 using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::PointShowingPixel;
 using uitest::ShownPixelOf;
 using uitest::Snapshot;
 using uitest::Type;
@@ -114,6 +115,7 @@ class EndToEndTest : public QObject {
   void unwritablePageKeepsThePageNumber();
   void scanSaysWhatIsMissing();
   void clicksInTheViewAddedByEnlargingTheWindow();
+  void zoomedUseSavesThePageOfTheSamePicturePoints();
 
  private:
   ui::TForm1& Form() { return *form_; }
@@ -472,6 +474,109 @@ void EndToEndTest::clicksInTheViewAddedByEnlargingTheWindow() {
   QVERIFY(f.Label3->isVisible());
   const float lineHeight = static_cast<float>((0.5L + 0.495L + 0.49L) / 3);
   QVERIFY(std::fabs(w.Values[150] - lineHeight) < 1e-5f);
+}
+
+void EndToEndTest::zoomedUseSavesThePageOfTheSamePicturePoints() {
+  // The typical use again, zoomed in to 2 x in a window enlarged after the load, each click on
+  // the picture pixel the stretched view's click maps to: the page file is the headless
+  // workspace's for the stretched view's clicks, byte for byte.
+  ui::TForm1& f = Form();
+  const QString picture = WritePicture(dir_.filePath("wave.bmp"), WavePage());
+  LoadPicture(Form(), picture);
+  const auto pictureOf = [](int X, int Y) {
+    return gfx::Point{X * kWaveWidth / 447, Y * kWaveHeight / 434};
+  };
+  // From the stretched view's scale (0.75) Zoom In goes to 1, then Ctrl+= to 2.
+  f.ZoomIn1->trigger();
+  QCOMPARE(f.Image1->Zoom(), 1.0);
+  QTest::keyClick(&f, Qt::Key_Equal, Qt::ControlModifier);
+  QCOMPARE(f.Image1->Zoom(), 2.0);
+  f.resize(f.size() + QSize(90, 40));
+  QTRY_COMPARE(f.Image1->size(), QSize(447 + 90, 434 + 40));
+  const workspace::WorkspaceState loaded = Work().State();
+
+  const int crest = WaveRow(300) - 4;
+  const QPoint pointer(224, (crest * 434 + 399) / 400);
+  std::optional<QPoint> at = PointShowingPixel(*f.Image1, pictureOf(pointer.x(), pointer.y()));
+  QVERIFY(at);
+  Click(f.Image1, *at, Qt::RightButton);
+  QCOMPARE(Work().State().PointerPos, (gfx::Point{300, crest}));
+  // The outline of the square Erase would paint (10 x 10 at the track bar's 5).
+  QCOMPARE(f.Image1->PointerSquare(), (gfx::Rect{300, crest, 310, crest + 10}));
+  // It follows the track bar as it moves, before any click reads it.
+  f.TrackBar1->setValue(20);
+  QCOMPARE(f.Image1->PointerSquare(), (gfx::Rect{300, crest, 340, crest + 40}));
+  f.TrackBar1->setValue(5);
+
+  TypeThresholdFactor("3");
+  const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
+  const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
+  QVERIFY(line && paper);
+  Click(f.Image2, *line, Qt::LeftButton);
+  Click(f.Image2, *paper, Qt::RightButton);
+
+  ClickButton(f.Button2);
+  for (const ViewPoint& p : kBorderPoints) {
+    at = PointShowingPixel(*f.Image1, pictureOf(p.X, p.Y));
+    QVERIFY(at);
+    Click(f.Image1, *at, Qt::LeftButton, p.shift ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  QCOMPARE(Work().State().TopLastX, pictureOf(446, 30).x);
+  // A click in the margin beside the picture, shown whole at 1/2, does nothing.
+  f.ZoomOut1->trigger();
+  f.ZoomOut1->trigger();
+  QCOMPARE(f.Image1->Zoom(), 0.5);
+  {
+    const Snapshot before(f);
+    Click(f.Image1, {f.Image1->width() - 5, 10}, Qt::LeftButton);
+    Click(f.Image1, {f.Image1->width() - 5, 10}, Qt::RightButton);
+    ExpectUnchanged(f, before);
+  }
+  {
+    ModalAnswerer answerer;
+    ClickButton(f.Button3);
+    QVERIFY(answerer.boxes.empty());
+  }
+  // Switching modes changes nothing of the workspace.
+  {
+    const Snapshot before(f);
+    for (QAction* mode : {f.Fit1, f.ActualSize1, f.ZoomIn1, f.Stretch1, f.ZoomOut1})
+      mode->trigger();
+    ExpectUnchanged(f, before);
+  }
+  QCOMPARE(Work().State().ViewWidth, loaded.ViewWidth);
+  QCOMPARE(Work().State().ViewWidth, 447);
+
+  const QString saved = dir_.filePath("zoomed.ddp");
+  {
+    ModalAnswerer answerer;
+    answerer.fileAnswers = {saved};
+    ClickButton(f.Button4);
+    QCOMPARE(answerer.fileDialogs.size(), std::size_t{1});
+  }
+
+  // The stretched view's clicks on a headless workspace.
+  testsupport::FakeWindowPort port;
+  port.image1Client = {447, 434};
+  port.upDown2 = 3;
+  const std::string headless = QFile::encodeName(dir_.filePath("headless.ddp")).toStdString();
+  port.openAnswers = {QFile::encodeName(picture).toStdString()};
+  port.saveAnswers = {headless};
+  workspace::Workspace ws(port);
+  ws.N2Click();
+  ws.Image1MouseUp(MouseButton::Right, {}, pointer.x(), pointer.y());
+  ws.Image2MouseUp(MouseButton::Left, {}, line->x(), line->y());
+  ws.Image2MouseUp(MouseButton::Right, {}, paper->x(), paper->y());
+  ws.Grid1Click();
+  for (const ViewPoint& p : kBorderPoints)
+    ws.Image1MouseDown(MouseButton::Left, ShiftState{p.shift, false, false}, p.X, p.Y);
+  ws.Scan1Click();
+  ws.Save1Click();
+  QVERIFY(port.messages.empty());
+
+  const std::string written = FileBytes(saved);
+  QVERIFY(written.size() > 600 * 3);
+  QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -70,6 +70,8 @@ class MainWindowTest : public QObject {
   void tabStopsInOrder();
   void deleteRunsEraseWhereverTheFocusIs_data();
   void deleteRunsEraseWhereverTheFocusIs();
+  void zoomKeysWorkWhereverTheFocusIs_data();
+  void zoomKeysWorkWhereverTheFocusIs();
   void f1ShowsTheStepsWhereverTheFocusIs_data();
   void f1ShowsTheStepsWhereverTheFocusIs();
   void everyEntryPointRunsItsCommand_data();
@@ -353,6 +355,13 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
         {"Erase1", "&Erase", QKeySequence(Qt::Key_Delete)},
         {"Scan1", "&Scan", {}},
         {"Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}},
+      {"View1",
+       "&View",
+       {{"Stretch1", "&Stretch to Window", {}},
+        {"Fit1", "&Fit to Window", {}},
+        {"ActualSize1", "&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"ZoomIn1", "Zoom &In", QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {"ZoomOut1", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus)}}},
       {"Options1",
        "&Options",
        {{"Colordifference1", "Color &difference", {}}, {"Axes1", "&Axes", {}}}},
@@ -361,8 +370,8 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
        {{"Steps1", "&Steps", QKeySequence(Qt::Key_F1)}, {"About1", "&About", {}}}},
   };
   const QList<QAction*> bar = Form().menuBar()->actions();
-  QCOMPARE(bar.size(), qsizetype{4});
-  for (int m = 0; m < 4; ++m) {
+  QCOMPARE(bar.size(), qsizetype{std::size(expected)});
+  for (int m = 0; m < static_cast<int>(std::size(expected)); ++m) {
     QMenu* menu = bar[m]->menu();
     QVERIFY(menu != nullptr);
     QCOMPARE(menu->objectName(), QString(expected[m].name));
@@ -376,6 +385,10 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
       QCOMPARE(items[static_cast<qsizetype>(i)]->shortcut(), want.shortcut);
     }
   }
+  // Zoom In also answers to Ctrl+=, the same key without Shift.
+  QCOMPARE(Form().ZoomIn1->shortcuts(),
+           (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
 }
 
 void MainWindowTest::tabStopsInOrder() {
@@ -420,6 +433,37 @@ void MainWindowTest::deleteRunsEraseWhereverTheFocusIs() {
   QCOMPARE(src.Pixel(0, 5), gfx::clBlack);
   QCOMPARE(Form().Edit1->text(), QStringLiteral("1"));
   QCOMPARE(Form().Edit3->text(), QStringLiteral("5"));
+}
+
+void MainWindowTest::zoomKeysWorkWhereverTheFocusIs_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::newRow("TrackBar1") << "TrackBar1";
+  QTest::newRow("Edit1") << "Edit1";
+  QTest::newRow("Button3") << "Button3";
+}
+
+void MainWindowTest::zoomKeysWorkWhereverTheFocusIs() {
+  QFETCH(QString, focus);
+  // 894 x 868 in the 447 x 434 view: stretched at 1/2.
+  LoadPicture(Form(), WritePicture(dir_.filePath("zoom.bmp"), gfx::Bitmap(894, 868, gfx::clWhite)));
+  auto* target = Form().findChild<QWidget*>(focus);
+  target->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), target);
+  const workspace::WorkspaceState before = Form().Work().State();
+  const struct {
+    Qt::Key key;
+    double zoom;
+  } steps[] = {{Qt::Key_Plus, 1},
+               {Qt::Key_Equal, 2},
+               {Qt::Key_Minus, 1},
+               {Qt::Key_Minus, 0.5},
+               {Qt::Key_0, 1}};
+  for (const auto& step : steps) {
+    QTest::keyClick(target, step.key, Qt::ControlModifier);
+    QCOMPARE(Form().Image1->Zoom(), step.zoom);
+  }
+  QCOMPARE(Form().Edit1->text(), QStringLiteral("1"));
+  QVERIFY(Form().Work().State() == before);
 }
 
 void MainWindowTest::f1ShowsTheStepsWhereverTheFocusIs_data() {

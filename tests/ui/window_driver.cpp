@@ -9,10 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 
 #include "tests/support/bmp_writer.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
+#include "ui/view_placement.h"
 
 namespace uitest {
 
@@ -73,6 +76,40 @@ std::optional<QPoint> ShownPixelOf(const ui::PictureView& view, QRgb colour) {
     for (int x = 0; x < image.width(); ++x)
       if (image.pixel(x, y) == colour) return QPoint(x, y);
   return std::nullopt;
+}
+
+std::optional<QPoint> PointShowingPixel(ui::PictureView& view, gfx::Point pixel) {
+  // The middle of the view pixels that show `pixel`, in device pixels of the viewport.
+  const auto middle = [&view, pixel] {
+    const ui::ViewPlacement& at = view.Placement();
+    const gfx::Rect& c = at.content;
+    const gfx::Rect& s = at.source;
+    const int left = ui::ViewEdgeOf(pixel.x, s.left, s.Width(), c.left, c.Width());
+    const int right = ui::ViewEdgeOf(pixel.x + 1, s.left, s.Width(), c.left, c.Width());
+    const int top = ui::ViewEdgeOf(pixel.y, s.top, s.Height(), c.top, c.Height());
+    const int bottom = ui::ViewEdgeOf(pixel.y + 1, s.top, s.Height(), c.top, c.Height());
+    return gfx::Point{(left + std::max(right, left + 1) - 1) / 2,
+                      (top + std::max(bottom, top + 1) - 1) / 2};
+  };
+  if (!view.ClicksTakePicturePixels()) {
+    QTest::qFail("the view does not click picture pixels", __FILE__, __LINE__);
+    return std::nullopt;
+  }
+  gfx::Point at = middle();
+  const gfx::Size viewport = view.ViewportSize();
+  if (at.x < 0 || at.y < 0 || at.x >= viewport.width || at.y >= viewport.height) {
+    const gfx::Point scroll = view.ScrollPosition();
+    view.ScrollTo({scroll.x + at.x - viewport.width / 2, scroll.y + at.y - viewport.height / 2});
+    at = middle();
+  }
+  const double ratio = view.devicePixelRatioF();
+  const QPoint point(static_cast<int>(std::ceil(at.x / ratio)),
+                     static_cast<int>(std::ceil(at.y / ratio)));
+  if (view.PicturePointAt(point) != pixel) {
+    QTest::qFail("no point of the view shows the pixel", __FILE__, __LINE__);
+    return std::nullopt;
+  }
+  return point;
 }
 
 std::string FileBytes(const QString& path) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gfx/bitmap.h"
+#include "gfx/geometry.h"
 #include "modal_answerer.h"
 
 class QAbstractButton;
@@ -56,6 +57,12 @@ void LoadPicture(ui::TForm1& form, const QString& path);
 
 // The first pixel of `view` as shown whose colour is `colour`, searched row by row.
 std::optional<QPoint> ShownPixelOf(const ui::PictureView& view, QRgb colour);
+
+// A point of `view` (widget coordinates) where a click acts on picture pixel `pixel`, scrolling
+// the view first to bring the pixel near the middle when it is out of sight. Null (and a
+// failure recorded) when the view shows the picture in no mode that clicks picture pixels, or
+// does not show that pixel.
+std::optional<QPoint> PointShowingPixel(ui::PictureView& view, gfx::Point pixel);
 
 // Every byte of the file at `path`, or none when it cannot be read.
 std::string FileBytes(const QString& path);

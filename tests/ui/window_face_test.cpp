@@ -154,7 +154,7 @@ void WindowFaceTest::textIsDarkOnTheFaceWhateverTheApplicationPalette() {
 
 void WindowFaceTest::menuAltKeysDifferAndLeaveViewItsOwn() {
   // Every title and item has an Alt key, no two in one menu (or among the titles) share one,
-  // the captions are the same words without the '&', and the titles leave V to a View menu.
+  // the captions are the same words without the '&', and V belongs to the View menu.
   std::set<QChar> titles;
   for (QAction* title : Form().menuBar()->actions()) {
     const QChar key = MnemonicOf(title->text());
@@ -167,7 +167,7 @@ void WindowFaceTest::menuAltKeysDifferAndLeaveViewItsOwn() {
       QVERIFY2(items.insert(itemKey).second, qPrintable(item->text()));
     }
   }
-  QVERIFY(!titles.contains(u'v'));
+  QCOMPARE(MnemonicOf(Form().View1->title()), QChar(u'v'));
   QCOMPARE(Form().N1->title().remove(u'&'), QStringLiteral("File"));
   QCOMPARE(Form().Colordifference1->text().remove(u'&'), QStringLiteral("Color difference"));
   QCOMPARE(Form().ExportCsv1->text().remove(u'&'), QStringLiteral("Export CSV"));
@@ -185,6 +185,8 @@ void WindowFaceTest::altKeysAndF10OpenTheirMenu_data() {
                          << "Edit2";
   QTest::newRow("Alt+O in the page box") << int(Qt::Key_O) << alt << "Edit1"
                                          << "Options1";
+  QTest::newRow("Alt+V") << int(Qt::Key_V) << alt << "TrackBar1"
+                         << "View1";
   QTest::newRow("Alt+H") << int(Qt::Key_H) << alt << "TrackBar1"
                          << "Help1";
   QTest::newRow("F10") << int(Qt::Key_F10) << none << "TrackBar1"
