@@ -106,12 +106,14 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {
 
 void PictureView::SetPicture(const gfx::Bitmap* picture) {
   picture_ = picture;
+  sizeAtSetPicture_ = {width(), height()};
   RecomputeAll();
   update();
 }
 
 void PictureView::SetPicture(const gfx::CopyOnWriteBitmap* picture) {
   picture_ = picture;
+  sizeAtSetPicture_ = {width(), height()};
   RecomputeAll();
   update();
 }

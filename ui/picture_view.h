@@ -14,9 +14,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -55,6 +57,20 @@ class PictureView : public QWidget {
   // The view-sized image being shown, at the screen's device pixels (for tests).
   const QImage& ViewImage() const { return viewImage_; }
 
+  // How a click on the view reaches the picture (picture_view_clicks.cpp). The picture pixel a
+  // click at `viewPos` acts on: while stretched, the click mapping of the view size the last
+  // picture was shown at (beyond the picture where the view has grown since); nothing while no
+  // picture is shown.
+  std::optional<gfx::Point> PicturePointAt(QPoint viewPos) const;
+  // Whether clicks act on the picture pixel under the pointer; false while the picture is
+  // stretched, where they go through the stretched mapping.
+  bool ClicksTakePicturePixels() const;
+  // View pixels per picture pixel; 1.0 while stretched.
+  double Zoom() const;
+  // Window tests of the clicks that act on the pixel under the pointer: from now on the view
+  // answers as if it showed the picture from its top-left corner at `zoom`.
+  void SetPixelClicksForTests(double zoom);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +95,9 @@ class PictureView : public QWidget {
   gfx::Bitmap stretched_;
   QImage viewImage_;
   std::vector<Mark> marks_;
+  // The view's size when the picture was last set: the size a load records for its clicks.
+  gfx::Size sizeAtSetPicture_;
+  std::optional<double> pixelClicksZoomForTests_;
 };
 
 }  // namespace ui

@@ -2,7 +2,8 @@
 // axes calibrated by clicks in the pointer frame, a scan, Export CSV through its dialog and Copy
 // by Ctrl+C, with the file and the clipboard compared to what a headless workspace computes for
 // the same clicks; the keys that belong to the Axes window's fields and to the edit boxes; the
-// crosses the picture view draws; and what disarms a Pick.
+// crosses the picture view draws; what disarms a Pick; the "Pointer:" line following the mouse
+// over the view; and ticks picked by a click on the view where it shows pixels to aim at.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,7 @@ using uitest::Click;
 using uitest::FileBytes;
 using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::MoveMouse;
 using uitest::ShownPixelOf;
 using uitest::Type;
 using uitest::WritePicture;
@@ -104,6 +106,9 @@ class AxesWindowTest : public QObject {
   void aClickOnAnotherButtonOrMenuItemEndsAPick();
   void aPressMovedOffTheButtonBeforeItsReleaseIsNoClick();
   void crossesAreDrawnByTheViewOnly();
+  void thePointerLineFollowsTheMouseOverTheView();
+  void ticksArePickedOnTheViewWherePixelsCanBeAimedAt_data();
+  void ticksArePickedOnTheViewWherePixelsCanBeAimedAt();
 
  private:
   ui::TForm1& Form() { return *form_; }
@@ -543,6 +548,104 @@ void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
   f.Erase1->trigger();
   QVERIFY(crossShown());
   QVERIFY(!HasColour(Work().State().DisplayCopy, 0x0000FFu));
+}
+
+void AxesWindowTest::thePointerLineFollowsTheMouseOverTheView() {
+  ui::TForm1& f = Form();
+  OpenAxesWindow();
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer:"));
+  ActivateWindow(Form());
+  MoveMouse(f.Image1, {30, 400});  // no picture yet: nothing to show
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer:"));
+
+  const QString picture = WritePicture(dir_.filePath("wave.bmp"), WavePage());
+  LoadPicture(Form(), picture);
+  // The 600 x 400 page stretched over the 447 x 434 view: the click mapping of a load.
+  MoveMouse(f.Image1, {30, 400});
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 40, 368"));
+  MoveMouse(f.Image1, {446, 0});
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 598, 0"));
+  // Leaving the view keeps the last pixel, to be read in the Axes window.
+  MoveMouse(f.Button1, f.Button1->rect().center());
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 598, 0"));
+
+  // Calibrated, the line adds the values, and follows every change of the calibration.
+  for (const RowClicks& clicks : kRows) {
+    PickRow(clicks);
+    Type(Axes().ValueEdits[static_cast<std::size_t>(clicks.row)],
+         QString::fromLatin1(clicks.value));
+  }
+  ActivateWindow(Form());
+  MoveMouse(f.Image1, {200, 100});
+  const gfx::Point pixel{200 * 600 / 447, 100 * 400 / 434};
+  const QString calibrated = QString::fromStdString(Work().PointerReadout(pixel));
+  QVERIFY(calibrated.startsWith(QStringLiteral("Pointer: 268, 92   x = ")));
+  QCOMPARE(Axes().PointerLabel->text(), calibrated);
+  Click(Axes().LogYBox, {6, Axes().LogYBox->height() / 2});
+  QVERIFY(Work().State().Axes.LogY);
+  QCOMPARE(Axes().PointerLabel->text(), QString::fromStdString(Work().PointerReadout(pixel)));
+  QVERIFY(Axes().PointerLabel->text() != calibrated);
+
+  // A new picture's pixels are not the old one's.
+  ActivateWindow(Form());
+  LoadPicture(Form(), picture);
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer:"));
+}
+
+void AxesWindowTest::ticksArePickedOnTheViewWherePixelsCanBeAimedAt_data() {
+  QTest::addColumn<double>("zoom");  // 0: the stretched view
+  QTest::addColumn<bool>("armed");
+  QTest::addColumn<QPoint>("click");
+  QTest::addColumn<std::optional<gfx::Point>>("picked");
+  QTest::addColumn<bool>("borderPoint");  // whether the press added one
+  const std::optional<gfx::Point> none;
+  // The stretched view and a reduced one end the Pick; the press maps a border point as ever.
+  QTest::newRow("stretched") << 0.0 << true << QPoint(30, 400) << none << true;
+  QTest::newRow("zoom 1/2") << 0.5 << true << QPoint(30, 40) << none << true;
+  QTest::newRow("zoom 1") << 1.0 << true << QPoint(30, 100) << std::optional(gfx::Point{30, 100})
+                          << false;
+  QTest::newRow("zoom 2") << 2.0 << true << QPoint(61, 41) << std::optional(gfx::Point{30, 20})
+                          << false;
+  QTest::newRow("zoom 4") << 4.0 << true << QPoint(399, 3) << std::optional(gfx::Point{99, 0})
+                          << false;
+  // The margin beside the picture shows no pixel: the Pick ends, and no border point comes.
+  QTest::newRow("zoom 2, margin") << 2.0 << true << QPoint(420, 10) << none << false;
+  // Without a Pick the click is a border point, wherever the view shows the pixels.
+  QTest::newRow("zoom 2, no Pick") << 2.0 << false << QPoint(61, 41) << none << true;
+}
+
+void AxesWindowTest::ticksArePickedOnTheViewWherePixelsCanBeAimedAt() {
+  QFETCH(double, zoom);
+  QFETCH(bool, armed);
+  QFETCH(QPoint, click);
+  QFETCH(std::optional<gfx::Point>, picked);
+  QFETCH(bool, borderPoint);
+  ui::TForm1& f = Form();
+  // 200 x 150 pixels: at zoom 2 the view has a margin on the right and at the bottom.
+  LoadPicture(Form(),
+              WritePicture(dir_.filePath("small.bmp"), gfx::Bitmap(200, 150, gfx::clWhite)));
+  Click(f.Button2, f.Button2->rect().center());  // New Map
+  if (zoom > 0) uitest::TakePixelClicks(*f.Image1, zoom);
+  OpenAxesWindow();
+  QPushButton* pick = Axes().PickButtons[1];
+  if (armed) Click(pick, pick->rect().center());
+  ActivateWindow(Form());
+
+  Click(f.Image1, click);
+  QVERIFY(!Work().State().Axes.Armed && !pick->isChecked());
+  QCOMPARE(Work().State().Axes[AxisRow::X2].Position, picked);
+  QCOMPARE(Work().State().TopDefined, borderPoint);
+  if (picked) {
+    QCOMPARE(Axes().PositionLabels[1]->text(),
+             QStringLiteral("%1, %2").arg(picked->x).arg(picked->y));
+    QCOMPARE(f.Image1->Marks().size(), std::size_t{1});
+    QCOMPARE(f.Image1->Marks()[0].pixel, *picked);
+  }
+  // The pointer frame still picks as before.
+  Click(pick, pick->rect().center());
+  ActivateWindow(Form());
+  Click(f.Image2, {0, 0});
+  QCOMPARE(Work().State().Axes[AxisRow::X2].Position, std::optional(gfx::Point{0, 0}));
 }
 
 QTEST_MAIN(AxesWindowTest)

@@ -54,6 +54,13 @@ void Click(QWidget* target, QPoint at, Qt::MouseButton button, Qt::KeyboardModif
 
 void ClickButton(QAbstractButton* button) { Click(button, button->rect().center()); }
 
+void MoveMouse(QWidget* target, QPoint at) {
+  QWidget* window = target->window();
+  QTest::mouseMove(window->windowHandle(), target->mapTo(window, at));
+}
+
+void TakePixelClicks(ui::PictureView& view, double zoom) { view.SetPixelClicksForTests(zoom); }
+
 void LoadPicture(ui::TForm1& form, const QString& path, ModalAnswerer& answerer) {
   answerer.fileAnswers = {path};
   ClickButton(form.Button1);
