@@ -568,6 +568,13 @@ void AxesWindowTest::thePointerLineFollowsTheMouseOverTheView() {
   // Leaving the view keeps the last pixel, to be read in the Axes window.
   MoveMouse(f.Button1, f.Button1->rect().center());
   QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 598, 0"));
+  // A view enlarged since the load maps as its clicks do, with the size recorded at the load.
+  f.resize(f.width() + 100, f.height());
+  QTRY_COMPARE(f.Image1->width(), 547);
+  MoveMouse(f.Image1, {500, 10});
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 671, 9"));
+  f.resize(f.width() - 100, f.height());
+  QTRY_COMPARE(f.Image1->width(), 447);
 
   // Calibrated, the line adds the values, and follows every change of the calibration.
   for (const RowClicks& clicks : kRows) {
