@@ -2,10 +2,11 @@
 // calibrated, where it lies in the axes' units.
 //
 // The pixel is mapped as a picked axis position is, so the mouse over a picked tick reads that
-// tick's value exactly. The values are rounded to six significant digits, which resolves a
-// pixel on any picture of up to 100000 pixels along an axis and keeps the line from jumping
-// through seventeen-digit forms as the mouse moves; the full stop is the decimal separator, as
-// in the values the user types.
+// tick's value exactly. The values are rounded to six significant digits, as the page file's
+// numbers are: enough to tell neighbouring pixels apart unless an axis spans a range that is
+// tiny beside its values (a single year counted in years), and short enough that the line does
+// not flicker through seventeen-digit forms as the mouse moves. The full stop is the decimal
+// separator, as in the values the user types.
 #pragma once
 
 #include <string>
