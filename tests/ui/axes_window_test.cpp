@@ -109,6 +109,7 @@ class AxesWindowTest : public QObject {
   void thePointerLineFollowsTheMouseOverTheView();
   void ticksArePickedOnTheViewWherePixelsCanBeAimedAt_data();
   void ticksArePickedOnTheViewWherePixelsCanBeAimedAt();
+  void aPickPressReleasedOffTheViewPicksNothing();
 
  private:
   ui::TForm1& Form() { return *form_; }
@@ -653,6 +654,28 @@ void AxesWindowTest::ticksArePickedOnTheViewWherePixelsCanBeAimedAt() {
   ActivateWindow(Form());
   Click(f.Image2, {0, 0});
   QCOMPARE(Work().State().Axes[AxisRow::X2].Position, std::optional(gfx::Point{0, 0}));
+}
+
+void AxesWindowTest::aPickPressReleasedOffTheViewPicksNothing() {
+  ui::TForm1& f = Form();
+  LoadPicture(Form(),
+              WritePicture(dir_.filePath("small.bmp"), gfx::Bitmap(200, 150, gfx::clWhite)));
+  Click(f.Button2, f.Button2->rect().center());  // New Map
+  uitest::TakePixelClicks(*f.Image1, 2);
+  OpenAxesWindow();
+  Click(Axes().PickButtons[0], Axes().PickButtons[0]->rect().center());
+  ActivateWindow(Form());
+  // Pressed on the picture, released over the track bar: the view keeps the left button, and
+  // the release off it is no pick.
+  QWindow* window = f.windowHandle();
+  const QPoint on = f.Image1->mapTo(&f, QPoint(40, 40));
+  const QPoint off = f.TrackBar1->mapTo(&f, f.TrackBar1->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, on);
+  QTest::mouseMove(window, off);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, off);
+  QVERIFY(!Work().State().Axes.Armed);
+  QVERIFY(!Work().State().Axes[AxisRow::X1].Position);
+  QVERIFY(!Work().State().TopDefined);  // the press was the pick's, no border point
 }
 
 QTEST_MAIN(AxesWindowTest)
