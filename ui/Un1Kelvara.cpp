@@ -175,6 +175,8 @@ void TForm1::BuildControls() {
   auto* layout = new AnchorLayout(client, kClientSize);
 
   Image1 = Named(new PictureView(client), "Image1");
+  // The Axes window's "Pointer:" line follows the mouse over the picture.
+  Image1->setMouseTracking(true);
   layout->Place(Image1,
                 {0, 0, workspace::kDesignedViewSize.width, workspace::kDesignedViewSize.height},
                 kAllSides);
@@ -523,6 +525,10 @@ void TForm1::AxesValueChange(workspace::AxisRow row, const std::string& text) {
 
 void TForm1::AxesLogClick(workspace::Axis axis, bool logarithmic) {
   RunShowingErrors(this, [&] { workspace_.AxesLogClick(axis, logarithmic); });
+}
+
+void TForm1::AxesPickOnView(gfx::Point pixel) {
+  RunShowingErrors(this, [&] { workspace_.AxesPickOnView(pixel); });
 }
 
 void TForm1::AxesWindowClose() {

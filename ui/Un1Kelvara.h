@@ -81,6 +81,8 @@ class TForm1 : public QMainWindow {
   void AxesPickClick(workspace::AxisRow row);
   void AxesValueChange(workspace::AxisRow row, const std::string& text);
   void AxesLogClick(workspace::Axis axis, bool logarithmic);
+  // A left click on the picture view at `pixel` where the view shows pixels to aim at.
+  void AxesPickOnView(gfx::Point pixel);
   void AxesWindowClose();
   void EscapePress();
   void OtherControlClick();

@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSizePolicy>
+#include <string>
 
 #include "ui/Un1Kelvara.h"
 #include "ui/window_placement.h"
+#include "workspace/pointer_readout.h"
 
 namespace ui {
 namespace {
@@ -64,6 +67,13 @@ AxesWindow::AxesWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
               [this, axis](bool checked) { form_.AxesLogClick(axis, checked); });
     }
   }
+  PointerLabel = new QLabel(this);
+  PointerLabel->setObjectName(QStringLiteral("Pointer"));
+  // Room for a usual line from the start, and no growing of the window as the mouse moves.
+  PointerLabel->setMinimumWidth(PointerLabel->fontMetrics().horizontalAdvance(
+      QStringLiteral("Pointer: 00000, 00000   x = -0.000000, y = -0.000000")));
+  PointerLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  grid->addWidget(PointerLabel, gridRow++, 0, 1, 4);
   FailureLabel = new QLabel(this);
   FailureLabel->setObjectName(QStringLiteral("Failure"));
   FailureLabel->setWordWrap(true);
@@ -120,6 +130,24 @@ void AxesWindow::ShowAxes(const workspace::AxesCalibration& axes) {
   LogXBox->setChecked(axes.LogX);
   LogYBox->setChecked(axes.LogY);
   FailureLabel->setText(QString::fromStdString(workspace::CheckAxes(axes).failure));
+  ShowPointerLine();
+}
+
+void AxesWindow::ShowPointerAt(gfx::Point pixel) {
+  if (pointer_ == pixel) return;
+  pointer_ = pixel;
+  ShowPointerLine();
+}
+
+void AxesWindow::ForgetPointer() {
+  pointer_.reset();
+  ShowPointerLine();
+}
+
+void AxesWindow::ShowPointerLine() {
+  const std::string text =
+      pointer_ ? form_.Work().PointerReadout(*pointer_) : workspace::EmptyPointerReadout();
+  PointerLabel->setText(QString::fromStdString(text));
 }
 
 void AxesWindow::closeEvent(QCloseEvent* event) {

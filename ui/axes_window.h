@@ -1,6 +1,6 @@
 // The Axes window: the four calibration rows (x1, x2, y1, y2), each with its Pick button, the
 // picked picture position and a value field, a "Logarithmic" check box per axis, and under the
-// rows the first reason the calibration cannot be used yet.
+// rows the "Pointer:" line and the first reason the calibration cannot be used yet.
 //
 // It is a window of its own beside the main window, not modal, so that the user can magnify
 // an axis tick in the main window and click it in the pointer frame while a Pick is armed. Keys
@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+#include "gfx/geometry.h"
 #include "ui/stored_settings.h"
 
 #include "workspace/axes.h"
@@ -41,6 +42,13 @@ class AxesWindow : public QWidget {
   // Shows `axes`: which Pick is armed, the positions, the values (a field being typed into
   // keeps its text and cursor when its value is unchanged), the flags and the first failure.
   void ShowAxes(const workspace::AxesCalibration& axes);
+  // The "Pointer:" line for the mouse over picture pixel `pixel` of the view. The line keeps the
+  // last pixel when the mouse leaves the view (or is over no pixel of it): the user reads a
+  // value there after moving the mouse on, towards this window. It follows calibration changes.
+  void ShowPointerAt(gfx::Point pixel);
+  // A new picture: its pixels are not those the line showed, and it shows none until the mouse
+  // moves over the view.
+  void ForgetPointer();
 
   // Controls, indexed by workspace::AxisRow.
   std::array<QPushButton*, 4> PickButtons{};
@@ -48,6 +56,7 @@ class AxesWindow : public QWidget {
   std::array<QLineEdit*, 4> ValueEdits{};
   QCheckBox* LogXBox = nullptr;
   QCheckBox* LogYBox = nullptr;
+  QLabel* PointerLabel = nullptr;
   QLabel* FailureLabel = nullptr;
 
  protected:
@@ -55,9 +64,11 @@ class AxesWindow : public QWidget {
 
  private:
   void PlaceFirstTime();
+  void ShowPointerLine();
 
   TForm1& form_;
   bool placed_ = false;
+  std::optional<gfx::Point> pointer_;  // the picture pixel the "Pointer:" line is about
 };
 
 }  // namespace ui

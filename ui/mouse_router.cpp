@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/Un1Kelvara.h"
+#include "ui/axes_window.h"
 #include "ui/picture_view.h"
 
 namespace ui {
@@ -41,6 +42,12 @@ QPoint WindowPixel(const QMouseEvent& event) {
   return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
 }
 
+// Whether a left click at `local` of the view picks an axis tick there (when a Pick is armed):
+// only where one view pixel shows no more than one picture pixel can the user aim at a pixel.
+bool PicksTicksAt(const PictureView& view, const QPoint& local) {
+  return view.ClicksTakePicturePixels() && view.Zoom() >= 1 && view.rect().contains(local);
+}
+
 }  // namespace
 
 MouseRouter::MouseRouter(TForm1& form) : QObject(&form), form_(form) {}
@@ -59,6 +66,9 @@ bool MouseRouter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
       Released(*static_cast<const QMouseEvent*>(event));
       break;
+    case QEvent::MouseMove:
+      Moved(*static_cast<const QMouseEvent*>(event));
+      break;
     default:
       break;
   }
@@ -73,6 +83,10 @@ void MouseRouter::Pressed(const QMouseEvent& event) {
   if (*button == MouseButton::Left) leftOwner_ = picture;
   if (picture == form_.Image1) {
     const QPoint local = picture->mapFrom(&form_, point);
+    // The press of a tick's pick is no border point; the release picks.
+    if (*button == MouseButton::Left && form_.Work().State().Axes.Armed &&
+        PicksTicksAt(*form_.Image1, local))
+      return;
     if (!form_.Image1->ClicksTakePicturePixels()) {
       form_.Image1MouseDown(*button, ShiftOf(event), local.x(), local.y());
     } else if (const std::optional<gfx::Point> pixel = form_.Image1->PicturePointAt(local)) {
@@ -93,15 +107,28 @@ void MouseRouter::Released(const QMouseEvent& event) {
   if (receiver == nullptr) return;
   const QPoint local = receiver->mapFrom(&form_, point);
   if (receiver == form_.Image1) {
+    const std::optional<gfx::Point> pixel = form_.Image1->PicturePointAt(local);
+    if (*button == MouseButton::Left && pixel && PicksTicksAt(*form_.Image1, local)) {
+      form_.AxesPickOnView(*pixel);
+      return;
+    }
     // In the margin around a zoomed or fitted picture a click does nothing.
     if (!form_.Image1->ClicksTakePicturePixels()) {
       form_.Image1MouseUp(*button, ShiftOf(event), local.x(), local.y());
-    } else if (const std::optional<gfx::Point> pixel = form_.Image1->PicturePointAt(local)) {
+    } else if (pixel) {
       form_.Image1PixelMouseUp(*button, ShiftOf(event), *pixel);
     }
   } else if (receiver == form_.Image2) {
     form_.Image2MouseUp(*button, ShiftOf(event), local.x(), local.y());
   }
+}
+
+void MouseRouter::Moved(const QMouseEvent& event) {
+  const QPoint point = WindowPixel(event);
+  if (PictureAt(point) != form_.Image1) return;
+  const QPoint local = form_.Image1->mapFrom(&form_, point);
+  if (const std::optional<gfx::Point> pixel = form_.Image1->PicturePointAt(local))
+    form_.AxesWindow1->ShowPointerAt(*pixel);
 }
 
 QWidget* MouseRouter::PictureAt(const QPoint& windowPoint) const {

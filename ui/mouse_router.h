@@ -8,6 +8,14 @@
 // the pointer frame released over the picture view counts as a release over the picture view.
 // The router watches the window's own events, before Qt picks a receiving widget, and leaves
 // them to go on as usual.
+//
+// Two things more belong to the picture view's clicks. Where the view shows picture pixels at
+// least as large as screen pixels and clicks act on the pixel under the pointer, a left click
+// while an axis Pick is armed picks that pixel: its press adds no border point, its release
+// goes to the pick. Elsewhere (the stretched view, a reduced one) the pixel under the pointer
+// cannot be aimed at, and the click ends the Pick as any left release off the pointer frame
+// does. And every move of the mouse over the view tells the Axes window which picture pixel is
+// under it.
 #pragma once
 
 #include <QObject>
@@ -33,6 +41,7 @@ class MouseRouter : public QObject {
  private:
   void Pressed(const QMouseEvent& event);
   void Released(const QMouseEvent& event);
+  void Moved(const QMouseEvent& event);
   // The picture control at `windowPoint` of the form, or null.
   QWidget* PictureAt(const QPoint& windowPoint) const;
 

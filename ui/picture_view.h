@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <cstddef>

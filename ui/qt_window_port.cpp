@@ -80,6 +80,7 @@ gfx::Size QtWindowPort::Image1ClientSize() {
 void QtWindowPort::PictureViewReplaced(const workspace::DisplayPicture& picture) {
   form_.Image1->SetPicture(&picture);
   form_.ShowPointerSquare();
+  form_.AxesWindow1->ForgetPointer();
 }
 
 void QtWindowPort::PictureViewChanged(const workspace::DisplayPicture& picture,

@@ -22,10 +22,16 @@ int MulDivTruncate(int a, int b, int c) {
 
 int SaturatingAdd(int a, int b) { return SaturateToInt(static_cast<std::int64_t>(a) + b); }
 
+std::optional<gfx::Point> StretchedPicturePoint(int X, int Y, gfx::Size picture,
+                                                gfx::Size recordedView) {
+  if (recordedView.width == 0 || recordedView.height == 0) return std::nullopt;
+  return gfx::Point{MulDivTruncate(X, picture.width, recordedView.width),
+                    MulDivTruncate(Y, picture.height, recordedView.height)};
+}
+
 std::optional<gfx::Point> Workspace::PicturePoint(int X, int Y) const {
-  if (state_.ViewWidth == 0 || state_.ViewHeight == 0) return std::nullopt;
-  return gfx::Point{MulDivTruncate(X, state_.PicWidth, state_.ViewWidth),
-                    MulDivTruncate(Y, state_.PicHeight, state_.ViewHeight)};
+  return StretchedPicturePoint(X, Y, {state_.PicWidth, state_.PicHeight},
+                               {state_.ViewWidth, state_.ViewHeight});
 }
 
 int Workspace::FrameSize() {

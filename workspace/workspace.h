@@ -82,6 +82,15 @@ class Workspace {
   void AxesLogClick(Axis axis, bool logarithmic);
   // Esc, or the Axes window closed: no Pick stays armed.
   void AxesDisarm();
+  // A left release on the picture view over picture pixel `pixel`, where the view shows picture
+  // pixels large enough to aim at (the window decides where that is): with a Pick armed, the
+  // pixel becomes that row's position, or, off the picture, nothing is picked; the Pick ends
+  // either way. Without an armed Pick nothing happens. Like a pick in the pointer frame it
+  // belongs to the pick alone.
+  void AxesPickOnView(gfx::Point pixel);
+  // The Axes window's "Pointer:" line for the mouse over picture pixel `pixel`; see
+  // pointer_readout.h.
+  std::string PointerReadout(gfx::Point pixel) const;
 
   // Fills Values[1] ... Values[SampleCount - 1].
   void ScanAllColumns();
@@ -126,6 +135,8 @@ class Workspace {
   std::optional<std::string> SamplesAsTable(const TableFormat& format);
   // The pointer frame pixel (X, Y) picks the armed axis row's position; see axes_pick.cpp.
   void PickAxisPoint(int X, int Y);
+  // Ends the armed Pick, giving its row `position` when there is one, and shows the axes.
+  void EndPick(std::optional<gfx::Point> position);
 
   WindowPort& port_;
   // Changed by the commands alone (and the fixture setters), so that every change of SrcBitmap

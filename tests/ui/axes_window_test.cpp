@@ -2,7 +2,8 @@
 // axes calibrated by clicks in the pointer frame, a scan, Export CSV through its dialog and Copy
 // by Ctrl+C, with the file and the clipboard compared to what a headless workspace computes for
 // the same clicks; the keys that belong to the Axes window's fields and to the edit boxes; the
-// crosses the picture view draws; and what disarms a Pick.
+// crosses the picture view draws; what disarms a Pick; the "Pointer:" line following the mouse
+// over the view; and ticks picked by a click on the view where it shows pixels to aim at.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,7 @@ using uitest::Click;
 using uitest::FileBytes;
 using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::MoveMouse;
 using uitest::ShownPixelOf;
 using uitest::Type;
 using uitest::WritePicture;
@@ -104,6 +106,10 @@ class AxesWindowTest : public QObject {
   void aClickOnAnotherButtonOrMenuItemEndsAPick();
   void aPressMovedOffTheButtonBeforeItsReleaseIsNoClick();
   void crossesAreDrawnByTheViewOnly();
+  void thePointerLineFollowsTheMouseOverTheView();
+  void ticksArePickedOnTheViewWherePixelsCanBeAimedAt_data();
+  void ticksArePickedOnTheViewWherePixelsCanBeAimedAt();
+  void aPickPressReleasedOffTheViewPicksNothing();
 
  private:
   ui::TForm1& Form() { return *form_; }
@@ -546,6 +552,159 @@ void AxesWindowTest::crossesAreDrawnByTheViewOnly() {
   f.Erase1->trigger();
   QVERIFY(crossShown());
   QVERIFY(!HasColour(Work().State().DisplayCopy, 0x0000FFu));
+}
+
+void AxesWindowTest::thePointerLineFollowsTheMouseOverTheView() {
+  ui::TForm1& f = Form();
+  OpenAxesWindow();
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer:"));
+  ActivateWindow(Form());
+  MoveMouse(f.Image1, {30, 400});  // no picture yet: nothing to show
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer:"));
+
+  const QString picture = WritePicture(dir_.filePath("wave.bmp"), WavePage());
+  LoadPicture(Form(), picture);
+  // The 600 x 400 page stretched over the 447 x 434 view: the click mapping of a load.
+  MoveMouse(f.Image1, {30, 400});
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 40, 368"));
+  MoveMouse(f.Image1, {446, 0});
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 598, 0"));
+  // Leaving the view keeps the last pixel, to be read in the Axes window.
+  MoveMouse(f.Button1, f.Button1->rect().center());
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 598, 0"));
+  // A view enlarged since the load maps as its clicks do, with the size recorded at the load.
+  f.resize(f.width() + 100, f.height());
+  QTRY_COMPARE(f.Image1->width(), 547);
+  MoveMouse(f.Image1, {500, 10});
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer: 671, 9"));
+  f.resize(f.width() - 100, f.height());
+  QTRY_COMPARE(f.Image1->width(), 447);
+
+  // Calibrated, the line adds the values, and follows every change of the calibration.
+  for (const RowClicks& clicks : kRows) {
+    PickRow(clicks);
+    Type(Axes().ValueEdits[static_cast<std::size_t>(clicks.row)],
+         QString::fromLatin1(clicks.value));
+  }
+  ActivateWindow(Form());
+  MoveMouse(f.Image1, {200, 100});
+  const gfx::Point pixel{200 * 600 / 447, 100 * 400 / 434};
+  const QString calibrated = QString::fromStdString(Work().PointerReadout(pixel));
+  QVERIFY(calibrated.startsWith(QStringLiteral("Pointer: 268, 92   x = ")));
+  QCOMPARE(Axes().PointerLabel->text(), calibrated);
+  Click(Axes().LogYBox, {6, Axes().LogYBox->height() / 2});
+  QVERIFY(Work().State().Axes.LogY);
+  QCOMPARE(Axes().PointerLabel->text(), QString::fromStdString(Work().PointerReadout(pixel)));
+  QVERIFY(Axes().PointerLabel->text() != calibrated);
+
+  // A new picture's pixels are not the old one's.
+  ActivateWindow(Form());
+  LoadPicture(Form(), picture);
+  QCOMPARE(Axes().PointerLabel->text(), QStringLiteral("Pointer:"));
+}
+
+void AxesWindowTest::ticksArePickedOnTheViewWherePixelsCanBeAimedAt_data() {
+  QTest::addColumn<double>("zoom");  // 0: the stretched view
+  QTest::addColumn<bool>("armed");
+  // Where the click goes: at the view point `click` (stretched view), at the middle of the view
+  // pixels showing picture pixel `aim`, or (neither) in the margin beside the picture.
+  QTest::addColumn<std::optional<QPoint>>("click");
+  QTest::addColumn<std::optional<gfx::Point>>("aim");
+  QTest::addColumn<std::optional<gfx::Point>>("picked");
+  QTest::addColumn<bool>("borderPoint");  // whether the press added one
+  QTest::addColumn<bool>("pickEnds");
+  const std::optional<gfx::Point> none;
+  const std::optional<QPoint> aimed;
+  // The stretched view and a reduced one end the Pick; the press maps a border point as ever.
+  QTest::newRow("stretched") << 0.0 << true << std::optional(QPoint(30, 400)) << none << none
+                             << true << true;
+  QTest::newRow("zoom 1/2") << 0.5 << true << aimed << std::optional(gfx::Point{30, 40}) << none
+                            << true << true;
+  QTest::newRow("zoom 1") << 1.0 << true << aimed << std::optional(gfx::Point{30, 100})
+                          << std::optional(gfx::Point{30, 100}) << false << true;
+  QTest::newRow("zoom 2") << 2.0 << true << aimed << std::optional(gfx::Point{30, 20})
+                          << std::optional(gfx::Point{30, 20}) << false << true;
+  QTest::newRow("zoom 4") << 4.0 << true << aimed << std::optional(gfx::Point{99, 0})
+                          << std::optional(gfx::Point{99, 0}) << false << true;
+  // The margin beside the picture shows no pixel: a click there does nothing at all.
+  QTest::newRow("zoom 2, margin") << 2.0 << true << aimed << none << none << false << false;
+  // Without a Pick the click is a border point, wherever the view shows the pixels.
+  QTest::newRow("zoom 2, no Pick")
+      << 2.0 << false << aimed << std::optional(gfx::Point{30, 20}) << none << true << false;
+}
+
+void AxesWindowTest::ticksArePickedOnTheViewWherePixelsCanBeAimedAt() {
+  QFETCH(double, zoom);
+  QFETCH(bool, armed);
+  QFETCH(std::optional<QPoint>, click);
+  QFETCH(std::optional<gfx::Point>, aim);
+  QFETCH(std::optional<gfx::Point>, picked);
+  QFETCH(bool, borderPoint);
+  QFETCH(bool, pickEnds);
+  ui::TForm1& f = Form();
+  // 200 x 150 pixels: at zoom 2 the view has a margin on the right and at the bottom.
+  LoadPicture(Form(),
+              WritePicture(dir_.filePath("small.bmp"), gfx::Bitmap(200, 150, gfx::clWhite)));
+  Click(f.Button2, f.Button2->rect().center());  // New Map
+  if (zoom > 0) uitest::ShowZoomed(*f.Image1, zoom);
+  QPoint at;
+  if (click) {
+    at = *click;
+  } else if (aim) {
+    const std::optional<QPoint> showing = uitest::PointShowingPixel(*f.Image1, *aim);
+    QVERIFY(showing);
+    at = *showing;
+  } else {
+    // Right of the picture, which at zoom 2 is narrower than the view.
+    const gfx::Rect& content = f.Image1->Placement().content;
+    at = QPoint(content.left + content.Width() + 2, content.top + 10);
+    QVERIFY(at.x() < f.Image1->ViewportSize().width);
+    QVERIFY(!f.Image1->PicturePointAt(at));
+  }
+  OpenAxesWindow();
+  QPushButton* pick = Axes().PickButtons[1];
+  if (armed) Click(pick, pick->rect().center());
+  ActivateWindow(Form());
+
+  Click(f.Image1, at);
+  QCOMPARE(bool(Work().State().Axes.Armed), armed && !pickEnds);
+  QCOMPARE(pick->isChecked(), armed && !pickEnds);
+  QCOMPARE(Work().State().Axes[AxisRow::X2].Position, picked);
+  QCOMPARE(Work().State().TopDefined, borderPoint);
+  if (picked) {
+    QCOMPARE(Axes().PositionLabels[1]->text(),
+             QStringLiteral("%1, %2").arg(picked->x).arg(picked->y));
+    QCOMPARE(f.Image1->Marks().size(), std::size_t{1});
+    QCOMPARE(f.Image1->Marks()[0].pixel, *picked);
+  }
+  // The pointer frame still picks as before.
+  if (!pick->isChecked()) Click(pick, pick->rect().center());
+  ActivateWindow(Form());
+  Click(f.Image2, {0, 0});
+  QCOMPARE(Work().State().Axes[AxisRow::X2].Position, std::optional(gfx::Point{0, 0}));
+}
+
+void AxesWindowTest::aPickPressReleasedOffTheViewPicksNothing() {
+  ui::TForm1& f = Form();
+  LoadPicture(Form(),
+              WritePicture(dir_.filePath("small.bmp"), gfx::Bitmap(200, 150, gfx::clWhite)));
+  Click(f.Button2, f.Button2->rect().center());  // New Map
+  uitest::ShowZoomed(*f.Image1, 2);
+  OpenAxesWindow();
+  Click(Axes().PickButtons[0], Axes().PickButtons[0]->rect().center());
+  ActivateWindow(Form());
+  // Pressed on the picture, released over the track bar: the view keeps the left button, and
+  // the release off it is no pick. Off the picture a zoomed view's release does nothing, as in
+  // its margin, so the Pick stays armed for the next click.
+  QWindow* window = f.windowHandle();
+  const QPoint on = f.Image1->mapTo(&f, QPoint(40, 40));
+  const QPoint off = f.TrackBar1->mapTo(&f, f.TrackBar1->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, on);
+  QTest::mouseMove(window, off);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, off);
+  QVERIFY(Work().State().Axes.Armed);
+  QVERIFY(!Work().State().Axes[AxisRow::X1].Position);
+  QVERIFY(!Work().State().TopDefined);  // the press was the pick's, no border point
 }
 
 QTEST_MAIN(AxesWindowTest)

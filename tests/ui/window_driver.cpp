@@ -57,6 +57,19 @@ void Click(QWidget* target, QPoint at, Qt::MouseButton button, Qt::KeyboardModif
 
 void ClickButton(QAbstractButton* button) { Click(button, button->rect().center()); }
 
+void MoveMouse(QWidget* target, QPoint at) {
+  QWidget* window = target->window();
+  QTest::mouseMove(window->windowHandle(), target->mapTo(window, at));
+}
+
+void ShowZoomed(ui::PictureView& view, double zoom) {
+  view.ActualSize();
+  const int steps = static_cast<int>(std::lround(std::log2(zoom)));
+  for (int i = 0; i < steps; ++i) view.ZoomIn();
+  for (int i = 0; i > steps; --i) view.ZoomOut();
+  view.ScrollTo({0, 0});
+}
+
 void LoadPicture(ui::TForm1& form, const QString& path, ModalAnswerer& answerer) {
   answerer.fileAnswers = {path};
   ClickButton(form.Button1);

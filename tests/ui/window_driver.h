@@ -1,6 +1,7 @@
 // The steps the window tests drive the real main window with, the way a user does: a window
 // shown and active, clicks sent to the native window at points mapped from the control under
-// them (so Qt's own routing and mouse grab decide who gets them), text typed into an edit box,
+// them (so Qt's own routing and mouse grab decide who gets them) and mouse moves, clicks on the
+// picture view taken at the pixel under the pointer, text typed into an edit box,
 // Load Picture with its dialog answered, and the activation given back after a dialog, which the
 // offscreen platform does not do itself; and where a colour shows in a view, and a file's bytes.
 // Each step records a failure in the running Qt test and returns, as the test's own QVERIFY would.
@@ -48,6 +49,12 @@ void ActivateWindow(QWidget& window);
 void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void ClickButton(QAbstractButton* button);
+// Moves the mouse, no button held, to `at` of `target`, through its window.
+void MoveMouse(QWidget* target, QPoint at);
+
+// Shows the picture in `view` at `zoom` (a power of two) device pixels per picture pixel,
+// scrolled to its top-left corner, through the view's own Actual Size and zoom steps.
+void ShowZoomed(ui::PictureView& view, double zoom);
 
 // Load Picture with its dialog answered with `path`, then the window active again; the boxes
 // shown are left in `answerer`.
