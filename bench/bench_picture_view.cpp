@@ -144,6 +144,37 @@ void BM_ZoomedBorderSegmentAndRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomedBorderSegmentAndRepaint)->Arg(0)->Arg(2)->Arg(-4)->Unit(benchmark::kMicrosecond);
 
+// A border segment as the window shows it, stretched (argument 99) and zoomed: the view repaints
+// only the region it asked to update, the changed pixels, so a zoomed view's scroll bars are not
+// painted again. The two border-segment benchmarks above repaint the whole widget instead.
+constexpr int kStretched = 99;
+void BM_BorderSegmentAsShown(benchmark::State& state) {
+  const int step = static_cast<int>(state.range(0));
+  std::unique_ptr<ui::PictureView> view;
+  if (step == kStretched) {
+    view = ShownView();
+    view->SetPicture(&PictureOfSide(10000));
+  } else {
+    view = ZoomedView(step);
+  }
+  QApplication::processEvents();
+  int i = 0;
+  for (auto _ : state) {
+    const int x = 5000 + (i * 7) % 40;
+    const int y = 5000 + (i * 3) % 40;
+    ++i;
+    const std::vector<gfx::Rect> changed{gfx::Rect{x, y, x + 64, y + 10}};
+    view->PictureChanged(changed);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_BorderSegmentAsShown)
+    ->Arg(kStretched)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(-4)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
