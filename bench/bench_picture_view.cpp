@@ -129,16 +129,21 @@ void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->Arg(0)->Arg(2)->Arg(-4)->Unit(benchmark::kMillisecond);
 
+// The `i`th of a run of border segments near the middle of the large picture reported to `view`
+// as changed, each a little beside the last.
+void ReportSegmentNearTheMiddle(ui::PictureView& view, int i) {
+  const int x = 5000 + (i * 7) % 40;
+  const int y = 5000 + (i * 3) % 40;
+  const std::vector<gfx::Rect> changed{gfx::Rect{x, y, x + 64, y + 10}};
+  view.PictureChanged(changed);
+}
+
 // A border segment near the middle of the zoomed view reported as changed, and the repaint.
 void BM_ZoomedBorderSegmentAndRepaint(benchmark::State& state) {
   auto view = ZoomedView(static_cast<int>(state.range(0)));
   int i = 0;
   for (auto _ : state) {
-    const int x = 5000 + (i * 7) % 40;
-    const int y = 5000 + (i * 3) % 40;
-    ++i;
-    const std::vector<gfx::Rect> changed{gfx::Rect{x, y, x + 64, y + 10}};
-    view->PictureChanged(changed);
+    ReportSegmentNearTheMiddle(*view, i++);
     view->repaint();
   }
 }
@@ -160,11 +165,7 @@ void BM_BorderSegmentAsShown(benchmark::State& state) {
   QApplication::processEvents();
   int i = 0;
   for (auto _ : state) {
-    const int x = 5000 + (i * 7) % 40;
-    const int y = 5000 + (i * 3) % 40;
-    ++i;
-    const std::vector<gfx::Rect> changed{gfx::Rect{x, y, x + 64, y + 10}};
-    view->PictureChanged(changed);
+    ReportSegmentNearTheMiddle(*view, i++);
     QApplication::processEvents();
   }
 }

@@ -123,6 +123,8 @@ class EndToEndTest : public QObject {
   QString WriteBytes(const QString& name, const QByteArray& bytes);
   // Options > Color difference from the menu bar, then `text` typed as the threshold factor.
   void TypeThresholdFactor(const QString& text);
+  void ExpectTheHeadlessClicksSaveTheSame(const QString& picture, QPoint pointer, QPoint line,
+                                          QPoint paper, const QString& saved);
 
   std::unique_ptr<ui::TForm1> form_;
   QTemporaryDir dir_;
@@ -135,6 +137,36 @@ void EndToEndTest::init() {
 }
 
 void EndToEndTest::cleanup() { form_.reset(); }
+
+// The stretched view's clicks of the typical use (the pointer square at `pointer`, the colours at
+// `line` and `paper` of the pointer frame, the border points of kBorderPoints) on a headless
+// workspace of the window's starting view size: the page file they save is `saved`'s, byte for
+// byte.
+void EndToEndTest::ExpectTheHeadlessClicksSaveTheSame(const QString& picture, QPoint pointer,
+                                                      QPoint line, QPoint paper,
+                                                      const QString& saved) {
+  testsupport::FakeWindowPort port;
+  port.image1Client = {447, 434};
+  port.upDown2 = 3;
+  const std::string headless = QFile::encodeName(dir_.filePath("headless.ddp")).toStdString();
+  port.openAnswers = {QFile::encodeName(picture).toStdString()};
+  port.saveAnswers = {headless};
+  workspace::Workspace ws(port);
+  ws.N2Click();
+  ws.Image1MouseUp(MouseButton::Right, {}, pointer.x(), pointer.y());
+  ws.Image2MouseUp(MouseButton::Left, {}, line.x(), line.y());
+  ws.Image2MouseUp(MouseButton::Right, {}, paper.x(), paper.y());
+  ws.Grid1Click();
+  for (const ViewPoint& p : kBorderPoints)
+    ws.Image1MouseDown(MouseButton::Left, ShiftState{p.shift, false, false}, p.X, p.Y);
+  ws.Scan1Click();
+  ws.Save1Click();
+  QVERIFY(port.messages.empty());
+
+  const std::string written = FileBytes(saved);
+  QVERIFY(written.size() > 600 * 3);
+  QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
+}
 
 QString EndToEndTest::WriteBytes(const QString& name, const QByteArray& bytes) {
   const QString path = dir_.filePath(name);
@@ -217,27 +249,7 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   QCOMPARE(f.Edit1->text(), QStringLiteral("2"));
 
   // The same clicks, in the same view coordinates, on a headless workspace.
-  testsupport::FakeWindowPort port;
-  port.image1Client = {447, 434};
-  port.upDown2 = 3;
-  const std::string headless = QFile::encodeName(dir_.filePath("headless.ddp")).toStdString();
-  port.openAnswers = {QFile::encodeName(picture).toStdString()};
-  port.saveAnswers = {headless};
-  workspace::Workspace ws(port);
-  ws.N2Click();
-  ws.Image1MouseUp(MouseButton::Right, {}, pointer.x(), pointer.y());
-  ws.Image2MouseUp(MouseButton::Left, {}, line->x(), line->y());
-  ws.Image2MouseUp(MouseButton::Right, {}, paper->x(), paper->y());
-  ws.Grid1Click();
-  for (const ViewPoint& p : kBorderPoints)
-    ws.Image1MouseDown(MouseButton::Left, ShiftState{p.shift, false, false}, p.X, p.Y);
-  ws.Scan1Click();
-  ws.Save1Click();
-  QVERIFY(port.messages.empty());
-
-  const std::string written = FileBytes(saved);
-  QVERIFY(written.size() > 600 * 3);
-  QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
+  ExpectTheHeadlessClicksSaveTheSame(picture, pointer, *line, *paper, saved);
 }
 
 void EndToEndTest::damagedPictureKeepsThePreviousOne_data() {
@@ -556,27 +568,7 @@ void EndToEndTest::zoomedUseSavesThePageOfTheSamePicturePoints() {
   }
 
   // The stretched view's clicks on a headless workspace.
-  testsupport::FakeWindowPort port;
-  port.image1Client = {447, 434};
-  port.upDown2 = 3;
-  const std::string headless = QFile::encodeName(dir_.filePath("headless.ddp")).toStdString();
-  port.openAnswers = {QFile::encodeName(picture).toStdString()};
-  port.saveAnswers = {headless};
-  workspace::Workspace ws(port);
-  ws.N2Click();
-  ws.Image1MouseUp(MouseButton::Right, {}, pointer.x(), pointer.y());
-  ws.Image2MouseUp(MouseButton::Left, {}, line->x(), line->y());
-  ws.Image2MouseUp(MouseButton::Right, {}, paper->x(), paper->y());
-  ws.Grid1Click();
-  for (const ViewPoint& p : kBorderPoints)
-    ws.Image1MouseDown(MouseButton::Left, ShiftState{p.shift, false, false}, p.X, p.Y);
-  ws.Scan1Click();
-  ws.Save1Click();
-  QVERIFY(port.messages.empty());
-
-  const std::string written = FileBytes(saved);
-  QVERIFY(written.size() > 600 * 3);
-  QCOMPARE(written, FileBytes(QString::fromStdString(headless)));
+  ExpectTheHeadlessClicksSaveTheSame(picture, pointer, *line, *paper, saved);
 }
 
 QTEST_MAIN(EndToEndTest)
