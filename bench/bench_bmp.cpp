@@ -100,8 +100,7 @@ struct Files {
     return files;
   }
   bench::FileFolder folder;
-  std::string bgr24 = folder.Write(
-      "bgr24.bmp", [](const std::string& path) { bench::WriteBmp24Page(path, kSide); });
+  std::string bgr24 = bench::LargeBmp24Page();
   std::string indexed8 = folder.Write("indexed8.bmp", Write8);
   std::string rle8 = folder.Write("rle8.bmp", WriteRle8);
 };

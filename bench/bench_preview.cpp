@@ -33,29 +33,18 @@ namespace {
 
 constexpr int kSide = 10000;
 
-// The 24-bit BMP file, made on first use and removed when the program ends.
-struct Files {
-  static const Files& Get() {
-    static const Files files;
-    return files;
-  }
-  bench::FileFolder folder;
-  std::string bgr24 = folder.Write(
-      "bgr24.bmp", [](const std::string& path) { bench::WriteBmp24Page(path, kSide); });
-};
-
 // The open dialog's preview of the 24-bit file: every row read once and AND-reduced to fit
 // 156 x 156, against its floor, the same file read front to back in 1 MB pieces into one reused
 // buffer.
 void BM_PreviewThumbnail(benchmark::State& state) {
   for (auto _ : state) {
-    const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(Files::Get().bgr24, {156, 156});
+    const gfx::Bitmap thumbnail = loader::LoadBmpThumbnail(bench::LargeBmp24Page(), {156, 156});
     benchmark::DoNotOptimize(thumbnail.Data());
   }
 }
 
 void BM_PreviewFloorReadInPieces(benchmark::State& state) {
-  const std::string& path = Files::Get().bgr24;
+  const std::string& path = bench::LargeBmp24Page();
   std::vector<std::uint8_t> piece(std::size_t{1} << 20);
   for (auto _ : state) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -114,7 +103,7 @@ struct PreviewFiles {
 
 // The open dialog's own call, with its 156 x 156 box; the BMP case is the 24-bit file above.
 void BM_Preview(benchmark::State& state, const std::string PreviewFiles::*which) {
-  const std::string& path = which == nullptr ? Files::Get().bgr24 : PreviewFiles::Get().*which;
+  const std::string& path = which == nullptr ? bench::LargeBmp24Page() : PreviewFiles::Get().*which;
   // The dialog gives up on a preview after half a second; here every one is timed to its end.
   loader::PreviewLimits unbounded;
   unbounded.pictureBound = std::chrono::minutes(1);

@@ -28,6 +28,13 @@ std::string FileFolder::Write(const std::string& name,
   return path;
 }
 
+const std::string& LargeBmp24Page() {
+  static const FileFolder folder;
+  static const std::string path =
+      folder.Write("bgr24.bmp", [](const std::string& file) { WriteBmp24Page(file, 10000); });
+  return path;
+}
+
 void WarmPageCache(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return;

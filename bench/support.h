@@ -38,6 +38,10 @@ using RowFiller = std::function<void(int y, std::vector<std::uint8_t>& row)>;
 // A side x side 24-bit BMP whose bytes follow a simple pattern of their position.
 void WriteBmp24Page(const std::string& path, int side);
 
+// The path of the 10000 x 10000 24-bit BMP page that the BMP and the preview benchmarks read,
+// written and warmed on first use and removed when the program ends.
+const std::string& LargeBmp24Page();
+
 // A side x side 8-bit PNG of `channels` samples a pixel (1: grey, 3: RGB), rows from fillRow.
 void WritePngPage(const std::string& path, int side, int channels, const RowFiller& fillRow);
 
