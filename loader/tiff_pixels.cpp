@@ -53,6 +53,23 @@ void PackRgb(const std::uint8_t* __restrict in, gfx::Colour* __restrict out, std
   }
 }
 
+// The pixels of `count` samples of 8 / Per bits each, Per to a byte, from a table of Per pixels
+// per byte value: a copy of fixed length per whole byte (a call to memcpy with a run-time length
+// per byte costs more than the copy), and the pixels of a last byte that ends the row part way
+// copied one by one, so that nothing is written past the row.
+template <std::size_t Per>
+void CopyPixelsOfBytes(const std::uint8_t* in, std::uint32_t count, const gfx::Colour* table,
+                       gfx::Colour* out) {
+  const std::size_t whole = count / Per;
+  for (std::size_t i = 0; i < whole; ++i) {
+    std::memcpy(out + i * Per, table + std::size_t{in[i]} * Per, Per * sizeof(gfx::Colour));
+  }
+  const std::size_t rest = count - whole * Per;
+  if (rest == 0) return;
+  const gfx::Colour* last = table + std::size_t{in[whole]} * Per;
+  for (std::size_t k = 0; k < rest; ++k) out[whole * Per + k] = last[k];
+}
+
 }  // namespace
 
 RowConverter::RowConverter(const TiffLayout& layout) : layout_(layout) {
@@ -118,18 +135,17 @@ void RowConverter::Convert(const std::uint8_t* const* planes, std::uint32_t coun
 }
 
 void RowConverter::ByteTable(const std::uint8_t* in, std::uint32_t count, gfx::Colour* out) const {
-  const std::uint32_t per = static_cast<std::uint32_t>(pixelsPerByte_);
-  const std::uint32_t whole = count / per;
   const gfx::Colour* table = byteTable_.data();
-  if (per == 1) {
-    for (std::uint32_t i = 0; i < count; ++i) out[i] = table[in[i]];
-    return;
+  switch (pixelsPerByte_) {
+    case 1:
+      return CopyPixelsOfBytes<1>(in, count, table, out);
+    case 2:
+      return CopyPixelsOfBytes<2>(in, count, table, out);
+    case 4:
+      return CopyPixelsOfBytes<4>(in, count, table, out);
+    default:  // 8, one bit a sample
+      return CopyPixelsOfBytes<8>(in, count, table, out);
   }
-  for (std::uint32_t i = 0; i < whole; ++i) {
-    std::memcpy(out + i * per, table + in[i] * per, per * sizeof(gfx::Colour));
-  }
-  const std::uint32_t rest = count - whole * per;
-  if (rest > 0) std::memcpy(out + whole * per, table + in[whole] * per, rest * sizeof(gfx::Colour));
 }
 
 void RowConverter::SixteenBitTable(const std::uint8_t* in, std::uint32_t count,

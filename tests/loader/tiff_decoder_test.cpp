@@ -1,5 +1,6 @@
-// Tests of the TIFF decoder: every variant of the sample table pixel by pixel, every prefix of
-// every sample, the checks made before decoding, and pages with their thumbnails.
+// Tests of the TIFF decoder: every variant of the sample table pixel by pixel, rows of 1 to 17
+// pixels at every depth below a byte, every prefix of every sample, the checks made before
+// decoding, and pages with their thumbnails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,35 @@ TEST(TiffDecoder, EveryVariantGivesItsPicture) {
     gfx::Bitmap loaded;
     ASSERT_EQ(ErrorOf([&] { loaded = LoadBytes(s.file); }), "loaded");
     EXPECT_TRUE(SamePixels(loaded, s.picture, s.tolerance));
+  }
+}
+
+// Rows of 1 to 17 pixels at every depth that packs several pixels into a byte, and of 8-bit
+// grey and RGB: whole bytes, a last byte the row ends inside, and rows shorter than one byte.
+TEST(TiffDecoder, EveryRowWidthFromOneToSeventeenPixelsGivesItsPicture) {
+  struct Depth {
+    int bits;
+    int samples;
+    std::uint16_t photometric;
+  };
+  for (const Depth d : {Depth{1, 1, PHOTOMETRIC_MINISWHITE}, Depth{2, 1, PHOTOMETRIC_MINISBLACK},
+                        Depth{4, 1, PHOTOMETRIC_MINISWHITE}, Depth{8, 1, PHOTOMETRIC_MINISBLACK},
+                        Depth{8, 3, PHOTOMETRIC_RGB}}) {
+    for (std::uint32_t width = 1; width <= 17; ++width) {
+      SCOPED_TRACE(std::to_string(d.samples) + " x " + std::to_string(d.bits) + " bits, " +
+                   std::to_string(width) + " pixels a row");
+      testsupport::TiffPicture p;
+      p.width = width;
+      p.height = 3;
+      p.bits = d.bits;
+      p.samples = d.samples;
+      p.photometric = d.photometric;
+      p.values = testsupport::SampleValues(
+          std::size_t{width} * p.height * static_cast<std::size_t>(d.samples), d.bits, width);
+      gfx::Bitmap loaded;
+      ASSERT_EQ(ErrorOf([&] { loaded = LoadBytes(testsupport::EncodeTiff({p})); }), "loaded");
+      EXPECT_TRUE(SamePixels(loaded, testsupport::ExpectedTiffPicture(p), 0));
+    }
   }
 }
 
