@@ -47,7 +47,8 @@ std::vector<std::uint16_t> Palette16(const TiffLayout& l) {
 [[gnu::target_clones("avx2", "ssse3", "default")]]
 #endif
 void PackRgb(const std::uint8_t* __restrict in, gfx::Colour* __restrict out, std::uint32_t n) {
-  for (std::uint32_t i = 0; i < n; ++i) {
+  // A 64-bit index: with a 32-bit one, 3 * i may wrap, and the compiler keeps the loop scalar.
+  for (std::size_t i = 0; i < n; ++i) {
     out[i] = static_cast<gfx::Colour>(in[3 * i]) | (static_cast<gfx::Colour>(in[3 * i + 1]) << 8) |
              (static_cast<gfx::Colour>(in[3 * i + 2]) << 16);
   }
