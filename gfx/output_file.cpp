@@ -45,14 +45,13 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     // A folder, a FIFO without a reader or a socket fails to open with a reason of its own.
     ThrowCannotCreate(path, NamesSomethingElseThanARegularFile(path) ? kNotRegular : reason);
   }
-  const auto refuse = [&path](std::string_view reason) { ThrowCannotCreate(path, reason); };
   // Asked of the descriptor itself, so a path swapped after the open cannot slip through.
   struct stat st {};
-  if (fstat(fd, &st) != 0) refuse(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) refuse(kNotRegular);
+  if (fstat(fd, &st) != 0) ThrowCannotCreate(path, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) ThrowCannotCreate(path, kNotRegular);
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0)
-    refuse(std::strerror(errno));
+    ThrowCannotCreate(path, std::strerror(errno));
   fd_ = std::move(file);
 }
 

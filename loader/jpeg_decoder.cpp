@@ -272,11 +272,8 @@ void DecodeRowsInto(Decoder& d, gfx::Colour* const* out, int count) {
     for (int i = 0; i < count; ++i) targets[i] = reinterpret_cast<JSAMPROW>(out[i]);
   }
   const JDIMENSION got = jpeg_read_scanlines(&d.info, targets, static_cast<JDIMENSION>(count));
-  if (got == 0) {
-    // Only a suspending source gives no row, and ours never suspends.
-    d.streamEnded = true;
-    std::longjmp(d.jump, 1);
-  }
+  // Only a suspending source gives no row, and ours never suspends.
+  if (got == 0) DataRanOut(reinterpret_cast<j_common_ptr>(&d.info));
   for (JDIMENSION i = 0; i < got; ++i) {
     if (d.cmyk) {
       ConvertInks(loop.inks, width, loop.adobeInverted, out[i]);

@@ -101,11 +101,6 @@ void StretchOntoView(gfx::Bitmap& view, const ViewPlacement& placement, const Pi
   }
 }
 
-gfx::Colour ColourOf(const QColor& c) {
-  return static_cast<gfx::Colour>(c.red()) | static_cast<gfx::Colour>(c.green()) << 8 |
-         static_cast<gfx::Colour>(c.blue()) << 16;
-}
-
 }  // namespace
 
 PictureView::PictureView(QWidget* parent)
@@ -299,8 +294,9 @@ void PictureView::RecomputeAll() {
   const gfx::Rect shown = gfx::Intersect(placement_.content, view);
   // Around the picture the view shows the window's face.
   if (shown != view) {
+    const QColor face = palette().color(QPalette::Window);
     std::fill_n(stretched_.Data(), stretched_.PixelCount(),
-                ColourOf(palette().color(QPalette::Window)));
+                gfx::MakeColour(face.red(), face.green(), face.blue()));
   }
   StretchFromPicture(std::span(&shown, 1));
   ConvertToViewImage(view);
