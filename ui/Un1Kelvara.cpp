@@ -292,6 +292,11 @@ void TForm1::BuildMenu() {
   Exit1 = addItem(N1, "Exit1", "E&xit");
   Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   Edit2 = addMenu("Edit2", "&Edit");
+  Undo1 = addItem(Edit2, "Undo1", "&Undo");
+  Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Redo1 = addItem(Edit2, "Redo1", "&Redo");
+  Redo1->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   Grid1 = addItem(Edit2, "Grid1", "&Map");
   Erase1 = addItem(Edit2, "Erase1", "&Erase");
   Erase1->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -345,6 +350,8 @@ void TForm1::ConnectEntryPoints() {
   connect(Grid1, &QAction::triggered, this, &TForm1::Grid1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Grid1Click);
   connect(Erase1, &QAction::triggered, this, &TForm1::Erase1Click);
+  connect(Undo1, &QAction::triggered, this, &TForm1::Undo1Click);
+  connect(Redo1, &QAction::triggered, this, &TForm1::Redo1Click);
   connect(Colordifference1, &QAction::triggered, this, &TForm1::Colordifference1Click);
   connect(Steps1, &QAction::triggered, this, &TForm1::Steps1Click);
   connect(Button5, &QPushButton::clicked, this, &TForm1::Steps1Click);
@@ -481,6 +488,14 @@ void TForm1::Image1MouseDown(workspace::MouseButton button, workspace::ShiftStat
   RunShowingErrors(this, [&] { workspace_.Image1MouseDown(button, shift, X, Y); });
 }
 
+void TForm1::Undo1Click() {
+  RunShowingErrors(this, [this] { workspace_.Undo1Click(); });
+}
+
+void TForm1::Redo1Click() {
+  RunShowingErrors(this, [this] { workspace_.Redo1Click(); });
+}
+
 void TForm1::Grid1Click() {
   RunShowingErrors(this, [this] { workspace_.Grid1Click(); });
 }
@@ -522,6 +537,8 @@ void TForm1::AxesPickClick(workspace::AxisRow row) {
 void TForm1::AxesValueChange(workspace::AxisRow row, const std::string& text) {
   RunShowingErrors(this, [&] { workspace_.AxesValueChange(row, text); });
 }
+
+void TForm1::AxesValueEditEnd() { workspace_.AxesValueEditEnd(); }
 
 void TForm1::AxesLogClick(workspace::Axis axis, bool logarithmic) {
   RunShowingErrors(this, [&] { workspace_.AxesLogClick(axis, logarithmic); });

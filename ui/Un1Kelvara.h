@@ -67,6 +67,8 @@ class TForm1 : public QMainWindow {
   void Image1PixelMouseDown(workspace::MouseButton button, workspace::ShiftState shift,
                             gfx::Point point);
   void Grid1Click();
+  void Undo1Click();
+  void Redo1Click();
   void Scan1Click();
   void Save1Click();
   void Exit1Click();
@@ -80,6 +82,8 @@ class TForm1 : public QMainWindow {
   // a button or menu item of either window other than a Pick button (before its own handler).
   void AxesPickClick(workspace::AxisRow row);
   void AxesValueChange(workspace::AxisRow row, const std::string& text);
+  // Enter in an Axes value field, or the field lost the focus.
+  void AxesValueEditEnd();
   void AxesLogClick(workspace::Axis axis, bool logarithmic);
   // A left click on the picture view at `pixel` where the view shows pixels to aim at.
   void AxesPickOnView(gfx::Point pixel);
@@ -128,6 +132,8 @@ class TForm1 : public QMainWindow {
   QAction* ExportCsv1;
   QAction* Exit1;
   QMenu* Edit2;
+  QAction* Undo1;
+  QAction* Redo1;
   QAction* Grid1;
   QAction* Erase1;
   QAction* Scan1;

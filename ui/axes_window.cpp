@@ -56,6 +56,9 @@ AxesWindow::AxesWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
     connect(PickButtons[i], &QPushButton::clicked, this, [this, row] { form_.AxesPickClick(row); });
     connect(ValueEdits[i], &QLineEdit::textEdited, this,
             [this, row](const QString& text) { form_.AxesValueChange(row, text.toStdString()); });
+    // The edits of a field up to here are one undo step.
+    connect(ValueEdits[i], &QLineEdit::editingFinished, this, [this] { form_.AxesValueEditEnd(); });
+    boxKeys_->Watch(ValueEdits[i]);
     ++gridRow;
     if (row == AxisRow::X2 || row == AxisRow::Y2) {
       const Axis axis = row == AxisRow::X2 ? Axis::X : Axis::Y;
@@ -82,6 +85,10 @@ AxesWindow::AxesWindow(TForm1& form) : QWidget(&form, Qt::Window), form_(form) {
   // Esc ends an armed Pick here as in the main window; the window stays open.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, [this] { form_.EscapePress(); });
+}
+
+AxesWindow::~AxesWindow() {
+  for (QLineEdit* edit : ValueEdits) disconnect(edit, &QLineEdit::editingFinished, this, nullptr);
 }
 
 void AxesWindow::ShowBesideMainWindow() {

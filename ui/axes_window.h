@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "gfx/geometry.h"
+#include "ui/menu_keys.h"
 #include "ui/stored_settings.h"
 
 #include "workspace/axes.h"
@@ -31,6 +32,8 @@ class AxesWindow : public QWidget {
   Q_OBJECT
  public:
   explicit AxesWindow(TForm1& form);
+  // Goes after the main window's workspace: a field losing the focus then reports nothing.
+  ~AxesWindow() override;
 
   // Shows the window and gives it the keyboard. The first time, it goes where it was when the
   // program last closed, if that is wholly on a screen; otherwise beside the main window (to
@@ -67,6 +70,8 @@ class AxesWindow : public QWidget {
   void ShowPointerLine();
 
   TForm1& form_;
+  // Keeps the value fields' own editing keys theirs.
+  MenuKeyFilter* boxKeys_ = new MenuKeyFilter(this);
   bool placed_ = false;
   std::optional<gfx::Point> pointer_;  // the picture pixel the "Pointer:" line is about
 };

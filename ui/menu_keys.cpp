@@ -7,6 +7,22 @@
 #include <QShortcut>
 
 namespace ui {
+namespace {
+
+bool IsCtrl(const QKeyEvent* key, Qt::Key k) {
+  return key->key() == k && key->modifiers() == Qt::ControlModifier;
+}
+
+// Keys the box keeps although a menu item has them: its own undo and redo (Ctrl+Y redoes in the
+// box on every desktop, Ctrl+Shift+Z where the desktop binds it), Ctrl+E and Ctrl+K, which the
+// Linux desktops bind to the end of the line and to deleting up to it.
+bool IsBoxKey(const QKeyEvent* key) {
+  return IsCtrl(key, Qt::Key_E) || IsCtrl(key, Qt::Key_K) || IsCtrl(key, Qt::Key_Z) ||
+         IsCtrl(key, Qt::Key_Y) ||
+         (key->key() == Qt::Key_Z && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+}  // namespace
 
 void MenuKeyFilter::Watch(QLineEdit* edit) { edit->installEventFilter(this); }
 
@@ -14,10 +30,16 @@ bool MenuKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) return true;
-    if (key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier) {
+    if (IsBoxKey(key)) {
       event->accept();  // the box's, so the window's shortcut does not run
       return true;
     }
+  }
+  if (event->type() == QEvent::KeyPress &&
+      IsCtrl(static_cast<const QKeyEvent*>(event), Qt::Key_Y)) {
+    // Not every desktop's bindings make Ctrl+Y the box's redo; here it always is.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched)) edit->redo();
+    return true;
   }
   return QObject::eventFilter(watched, event);
 }

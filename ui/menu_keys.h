@@ -4,10 +4,11 @@
 // menu item bound to Delete would never run there. The filter hides that claim: the key then
 // runs the menu item, and the line edit deletes nothing. The line edit's editing keys stay its
 // own even where a menu item has the same key: Qt's line edit claims those its desktop's key
-// bindings give it (Ctrl+C, Ctrl+Z, Ctrl+A and so on), and the filter claims Ctrl+E for it too,
-// which the Linux desktops bind to the end of the line but Qt's other key schemes leave free, so
-// that Ctrl+E in an edit box never runs Export CSV. F10 opens the first menu of the menu bar, as
-// on the desktops, wherever the focus is.
+// bindings give it (Ctrl+C, Ctrl+A and so on), and the filter claims for it Ctrl+Z and Ctrl+Y
+// (its undo and redo), Ctrl+Shift+Z, and Ctrl+E and Ctrl+K, which the Linux desktops bind to the
+// end of the line and to deleting up to it but Qt's other key schemes leave free, so that these
+// keys in an edit box never run Undo, Redo, Export CSV or Keep Curve. F10 opens the first menu of
+// the menu bar, as on the desktops, wherever the focus is.
 #pragma once
 
 #include <QObject>

@@ -40,6 +40,7 @@ void Workspace::PickAxisPoint(int X, int Y) {
 
 void Workspace::AxesPickOnView(gfx::Point pixel) {
   if (!state_.Axes.Armed) return;
+  const HistoryStep step(*this);
   const bool onPicture =
       pixel.x >= 0 && pixel.x < state_.PicWidth && pixel.y >= 0 && pixel.y < state_.PicHeight;
   EndPick(onPicture ? std::optional(pixel) : std::nullopt);
@@ -56,12 +57,14 @@ void Workspace::AxesPickClick(AxisRow row) {
 
 void Workspace::AxesValueChange(AxisRow row, const std::string& text) {
   if (state_.Axes[row].Value == text) return;
+  const HistoryStep step(*this, row);
   state_.Axes[row].Value = text;
   port_.AxesChanged(state_.Axes);
 }
 
 void Workspace::AxesLogClick(Axis axis, bool logarithmic) {
   if (state_.Axes.LogOf(axis) == logarithmic) return;
+  const HistoryStep step(*this);
   state_.Axes.LogOf(axis) = logarithmic;
   port_.AxesChanged(state_.Axes);
 }

@@ -48,6 +48,7 @@ void FillBorder(std::vector<int>& border, int lastX, int lastY, int x, int y) {
 
 void Workspace::Grid1Click() {
   if (!state_.PictureLoaded) return;
+  const HistoryStep step(*this);
   state_.TopLastX = 0;
   state_.BottomLastX = 0;
   RedrawDisplayCopy();
@@ -69,6 +70,7 @@ void Workspace::Image1MouseDown(MouseButton button, ShiftState shift, int X, int
 
 void Workspace::Image1PixelMouseDown(MouseButton button, ShiftState shift, gfx::Point point) {
   if (button != MouseButton::Left || !state_.MapMode) return;
+  const HistoryStep step(*this);
 
   // Only Shift chooses the border; Ctrl and Alt are ignored.
   const bool bottom = shift.shift;
@@ -81,12 +83,12 @@ void Workspace::Image1PixelMouseDown(MouseButton button, ShiftState shift, gfx::
   if (lastX == 0) {
     lastY = point.y;
     displayCanvas_.MoveTo(0, point.y);
-    displayCanvas_.LineTo(point.x, point.y);
+    DisplayLineTo(point.x, point.y);
   }
   FillBorder(border, lastX, lastY, point.x, point.y);
   // The pen position belongs to the display copy, not to a border, so this joins the point to
   // whatever was drawn last; at a border's first point it has no length.
-  displayCanvas_.LineTo(point.x, point.y);
+  DisplayLineTo(point.x, point.y);
   lastX = point.x;
   lastY = point.y;
   ReportDisplayChanges();

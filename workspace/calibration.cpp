@@ -14,6 +14,7 @@ namespace workspace {
 
 void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, int Y) {
   if (button == MouseButton::Middle) return;
+  const HistoryStep step(*this);
   if (button == MouseButton::Left && state_.Axes.Armed) {
     PickAxisPoint(X, Y);
     return;
@@ -29,6 +30,7 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
     state_.LineB = b;
     state_.NeedBackground = true;
     state_.NoColors = false;
+    state_.LineSwatch = c;
     port_.SetSwatchColour(Swatch::LineColour, c);
     return;
   }
@@ -40,6 +42,7 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
   const int t = SaturateToInt(static_cast<std::int64_t>(k) * d2 / 10);
   if (t < state_.Threshold || state_.NeedBackground) state_.Threshold = t;
   state_.NeedBackground = false;
+  state_.BackgroundSwatch = c;
   port_.SetSwatchColour(Swatch::Background, c);
 }
 

@@ -71,6 +71,8 @@ void Workspace::OpenPicture(const std::string& path) {
   state_.Axes.Armed.reset();
   state_.ScannedSinceLoad = false;
   state_.SamplesUnsaved = false;
+  state_.DisplayStrokes.clear();
+  history_.Clear();
 
   port_.PictureViewReplaced(state_.DisplayCopy);
   port_.PointerFrameChanged(state_.FramePicture);

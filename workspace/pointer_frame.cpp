@@ -45,6 +45,8 @@ void Workspace::Image1PixelMouseUp(MouseButton button, ShiftState /*shift*/, gfx
 
 void Workspace::Erase1Click() {
   const gfx::Rect square = PointerSquare();
+  HistoryStep step(*this);
+  step.KeepPixels(square);
   srcCanvas_.SetBrushColour(srcCanvas_.Pixel(state_.PointerPos.x, state_.PointerPos.y));
   srcCanvas_.Rectangle(square.left, square.top, square.right, square.bottom);
   // SrcBitmap is never shown itself: its changes reach the view through the display copy, which

@@ -42,6 +42,7 @@ void CompleteBorder(std::vector<int>& border, int lastX, int lastY) {
 }  // namespace
 
 void Workspace::Scan1Click() {
+  const HistoryStep step(*this);
   const BusyCursor busy(port_);
   const char* message = !(state_.TopDefined && state_.BottomDefined) ? kNotMapped
                         : state_.NoColors                            ? kNoColours
@@ -56,16 +57,15 @@ void Workspace::Scan1Click() {
   CompleteBorder(state_.BottomBorder, state_.BottomLastX, state_.BottomLastY);
   // Redrawn without a report of its own: the one report after the curve tells the view about the
   // dropped tiles and the curve's strips together.
-  displayCanvas_.Draw(0, 0, state_.SrcBitmap);
+  ClearDisplayCopy();
   ScanAllColumns();
 
   displayCanvas_.MoveTo(0, 0);
   displayCanvas_.SetPenWidth(kCurvePenWidth);
   displayCanvas_.SetPenColour(gfx::clLime);
   for (int i = 1; i < state_.SampleCount; ++i)
-    displayCanvas_.LineTo(
-        i * state_.StepX,
-        scan::CurveRow(state_.PicHeight, state_.Values[static_cast<std::size_t>(i)]));
+    DisplayLineTo(i * state_.StepX,
+                  scan::CurveRow(state_.PicHeight, state_.Values[static_cast<std::size_t>(i)]));
   state_.ScannedSinceLoad = true;
   // A picture without columns has no samples to lose (and none that Save would write).
   state_.SamplesUnsaved = state_.SampleCount > 0;

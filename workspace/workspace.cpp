@@ -14,6 +14,8 @@ void Workspace::SetStateForTests(WorkspaceState state) {
   // Assigned field by field into the held state, so the canvases keep drawing on its members.
   state_ = std::move(state);
   state_.DisplayCopy = DisplayPicture(state_.SrcBitmap);
+  state_.DisplayStrokes.clear();
+  history_.Clear();
   srcCanvas_.TakeChanges();
   displayCanvas_.TakeChanges();
   frameCanvas_.TakeChanges();
@@ -28,10 +30,26 @@ void Workspace::EditStateForTests(const std::function<void(WorkspaceState&)>& ed
 }
 
 void Workspace::RedrawDisplayCopy(std::span<const gfx::Rect> sourceChanges) {
+  ClearDisplayCopy();
+  ReportDisplayChanges(sourceChanges);
+}
+
+void Workspace::ClearDisplayCopy() {
   // Only the tiles drawn on are dropped: the rest of the display copy already shows SrcBitmap,
   // which is why a change of SrcBitmap is reported on its own.
   displayCanvas_.Draw(0, 0, state_.SrcBitmap);
-  ReportDisplayChanges(sourceChanges);
+  state_.DisplayStrokes.clear();
+}
+
+void Workspace::RedrawStrokes(std::span<const gfx::Rect> sourceChanges) {
+  displayCanvas_.Draw(0, 0, state_.SrcBitmap);
+  std::vector<gfx::Rect> changed = DrawStrokes(state_.DisplayCopy, state_.DisplayStrokes);
+  changed.insert(changed.end(), sourceChanges.begin(), sourceChanges.end());
+  ReportDisplayChanges(changed);
+}
+
+void Workspace::DisplayLineTo(int x, int y) {
+  StrokeLineTo(displayCanvas_, state_.DisplayStrokes, x, y);
 }
 
 void Workspace::ReportDisplayChanges(std::span<const gfx::Rect> alsoChanged) {

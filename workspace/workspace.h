@@ -16,6 +16,7 @@
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "workspace/history.h"
 #include "workspace/sample_table.h"
 #include "workspace/window_port.h"
 #include "workspace/workspace_state.h"
@@ -71,6 +72,16 @@ class Workspace {
   // separator.
   void Copy1Click();
 
+  // Undo and Redo: back to the state before the newest step, and forward again over the steps
+  // undone since the last new one. The steps are the commands that change the state, except a
+  // load (which empties the history), Save, Export CSV and Copy, and placing the pointer.
+  void Undo1Click();
+  void Redo1Click();
+  // The edit of an Axes value field ended (Enter, or the field lost the focus): the field's next
+  // edit is a step of its own.
+  void AxesValueEditEnd();
+  const History& UndoHistory() const { return history_; }
+
   // The main window is about to close: true when it may. While the samples of the last scan
   // have been neither saved, exported nor copied, that is the user's answer to the question.
   bool FormCloseQuery();
@@ -123,6 +134,51 @@ class Workspace {
   const gfx::DisplayCanvas& DisplayCanvas() const { return displayCanvas_; }
 
  private:
+  // Makes the command it lives in one undo step: made at the command's entry, it keeps the state
+  // as it was, and when it goes, a change of what a step restores becomes the newest step. The
+  // edits of one Axes value field (`valueEdit`) make one step until AxesValueEditEnd. Inside
+  // another one it does nothing, so that a command may run others as part of it.
+  class HistoryStep {
+   public:
+    explicit HistoryStep(Workspace& ws, std::optional<AxisRow> valueEdit = std::nullopt);
+    HistoryStep(const HistoryStep&) = delete;
+    HistoryStep& operator=(const HistoryStep&) = delete;
+    ~HistoryStep();
+    // The command is about to paint `square` of SrcBitmap: the step keeps its pixels.
+    void KeepPixels(const gfx::Rect& square);
+
+   private:
+    Workspace& ws_;
+    bool recording_ = false;
+    bool tooLarge_ = false;
+    std::optional<AxisRow> valueEdit_;
+    UndoStep step_;
+  };
+  // SrcBitmap, DisplayCopy and FramePicture, taken out of the state while the rest of it is
+  // copied, compared or exchanged.
+  struct Pictures {
+    gfx::Bitmap source;
+    DisplayPicture display;
+    gfx::Bitmap frame;
+  };
+  Pictures TakePictures() noexcept;
+  void PutPictures(Pictures& pictures) noexcept;
+  // A copy of the state without its pictures.
+  WorkspaceState StateWithoutPictures();
+  // The state equals `other` in everything a step restores.
+  bool SameAsStep(WorkspaceState& other) noexcept;
+  // Ends a step of `recorded` into the history.
+  void EndStep(UndoStep& recorded, bool tooLarge, std::optional<AxisRow> valueEdit);
+  // Exchanges the live state with the state `step` holds and shows the result.
+  void Exchange(UndoStep& step);
+  // Draws a line on the display copy with its pen, recording it in DisplayStrokes.
+  void DisplayLineTo(int x, int y);
+  // Draws SrcBitmap onto the display copy, removing every overlay, without a report.
+  void ClearDisplayCopy();
+  // Draws SrcBitmap onto the display copy and DisplayStrokes over it, and reports the change
+  // with `sourceChanges`.
+  void RedrawStrokes(std::span<const gfx::Rect> sourceChanges);
+
   // Stretches the pointer square of SrcBitmap onto the whole pointer frame picture.
   void CopyPointerFrame();
   // Draws SrcBitmap onto the display copy at (0, 0), removing every overlay, and reports the
@@ -147,6 +203,9 @@ class Workspace {
   // The pixels of the picture before SrcBitmap, kept for the next load: one of the same size is
   // decoded into them, any other load releases them. At most one picture's worth.
   gfx::Bitmap sparePixels_;
+  History history_;
+  // How many HistoryStep objects are alive: only the outermost records.
+  int openSteps_ = 0;
   gfx::Canvas srcCanvas_{state_.SrcBitmap, state_.SrcTools};
   gfx::DisplayCanvas displayCanvas_{state_.DisplayCopy, state_.DisplayTools};
   gfx::Canvas frameCanvas_{state_.FramePicture, state_.FrameTools};

@@ -18,6 +18,7 @@
 #include "scan/Scangr.h"
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
+#include "workspace/display_strokes.h"
 
 namespace workspace {
 
@@ -65,8 +66,14 @@ struct WorkspaceState {
   // closing the window asks first.
   bool SamplesUnsaved = false;
 
-  // The pictures of the two views.
+  // The colours the two swatches show: the last line and background picks, or the window's
+  // colours at start.
+  gfx::Colour LineSwatch = gfx::clBlack;
+  gfx::Colour BackgroundSwatch = gfx::clWhite;
+
+  // The pictures of the two views. DisplayCopy is SrcBitmap with DisplayStrokes drawn over it.
   DisplayPicture DisplayCopy;
+  DisplayStrokeList DisplayStrokes;
   gfx::Bitmap FramePicture{kFrameSide, kFrameSide, gfx::clWhite};
 
   // The pen and brush of the canvases on SrcBitmap, DisplayCopy and FramePicture.

@@ -32,8 +32,10 @@
 
 namespace {
 
+using uitest::Click;
 using uitest::LoadPicture;
 using uitest::ModalAnswerer;
+using uitest::Type;
 using uitest::WritePicture;
 
 constexpr char kSteps[] =
@@ -84,6 +86,8 @@ class MainWindowTest : public QObject {
   void portReadsAndSetsTheControls();
   void portShowsThePictures();
   void exitClosesTheWindow();
+  void ctrlZUndoesABorderPointInTheView();
+  void undoKeysInTheEditBoxesAreTheirOwn();
 
  private:
   ui::TForm1& Form() { return *form_; }
@@ -351,7 +355,9 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
         {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
       {"Edit2",
        "&Edit",
-       {{"Grid1", "&Map", {}},
+       {{"Undo1", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"Grid1", "&Map", {}},
         {"Erase1", "&Erase", QKeySequence(Qt::Key_Delete)},
         {"Scan1", "&Scan", {}},
         {"Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)}}},
@@ -385,6 +391,10 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
       QCOMPARE(items[static_cast<qsizetype>(i)]->shortcut(), want.shortcut);
     }
   }
+  // Redo also answers to Ctrl+Y.
+  QCOMPARE(Form().Redo1->shortcuts(),
+           (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                QKeySequence(Qt::CTRL | Qt::Key_Y)}));
   // Zoom In also answers to Ctrl+=, the same key without Shift.
   QCOMPARE(Form().ZoomIn1->shortcuts(),
            (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus),
@@ -750,6 +760,54 @@ void MainWindowTest::portShowsThePictures() {
 void MainWindowTest::exitClosesTheWindow() {
   Form().Exit1->trigger();
   QVERIFY(!Form().isVisible());
+}
+
+void MainWindowTest::ctrlZUndoesABorderPointInTheView() {
+  ui::TForm1& f = Form();
+  // Shown 1:1, so that a click lands on the pixel under it.
+  LoadPicture(f, WritePicture(dir_.filePath("map.bmp"), gfx::Bitmap(447, 434, gfx::clWhite)));
+  f.Grid1->trigger();
+  Click(f.Image1, {100, 100});
+  const workspace::WorkspaceState onePoint = f.Work().State();
+  const QImage oneLine = f.Image1->ViewImage();
+  Click(f.Image1, {300, 200});
+  QVERIFY(f.Image1->ViewImage() != oneLine);
+
+  f.TrackBar1->setFocus();
+  QTest::keyClick(f.TrackBar1, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(f.Work().State(), onePoint);
+  QCOMPARE(f.Image1->ViewImage(), oneLine);
+  QVERIFY(f.Label6->isVisible());
+  QTest::keyClick(f.TrackBar1, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!f.Label6->isVisible());
+  // Both keys of Redo bring the points back.
+  QTest::keyClick(f.TrackBar1, Qt::Key_Y, Qt::ControlModifier);
+  QTest::keyClick(f.TrackBar1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(f.Label6->isVisible());
+  QVERIFY(f.Image1->ViewImage() != oneLine);
+  QCOMPARE(f.Work().State().TopLastX, 300);
+}
+
+void MainWindowTest::undoKeysInTheEditBoxesAreTheirOwn() {
+  ui::TForm1& f = Form();
+  LoadPicture(f, WritePicture(dir_.filePath("map.bmp"), gfx::Bitmap(447, 434, gfx::clWhite)));
+  f.Grid1->trigger();
+  Click(f.Image1, {100, 100});
+  const workspace::WorkspaceState mapped = f.Work().State();
+  f.Colordifference1Click();
+  for (QLineEdit* edit : {f.Edit1, f.Edit3}) {
+    const QString before = edit->text();
+    Type(edit, QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), before);
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("7"));
+    // Ctrl+K deletes up to the end of the line where the desktop says so, and runs no menu item.
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(f.Work().State(), mapped);
+  }
+  QCOMPARE(f.Work().UndoHistory().UndoCount(), std::size_t{2});
 }
 
 QTEST_MAIN(MainWindowTest)
