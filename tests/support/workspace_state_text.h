@@ -66,6 +66,8 @@ inline std::string StateText(const workspace::WorkspaceState& s) {
     << s.BottomDefined << "\n";
   numbers("TopBorder", s.TopBorder);
   numbers("BottomBorder", s.BottomBorder);
+  o << "LineSwatch " << std::hex << s.LineSwatch << " BackgroundSwatch " << s.BackgroundSwatch
+    << std::dec << " DisplayStrokes " << s.DisplayStrokes.size() << "\n";
   picture("DisplayCopy", s.DisplayCopy.ToBitmap());
   picture("FramePicture", s.FramePicture);
   tools("SrcTools", s.SrcTools);
