@@ -104,11 +104,14 @@ void BM_BorderPoint(benchmark::State& state) {
   s.DisplayTools.penWidth = 3;
   s.DisplayTools.penColour = gfx::clGreen;
   ws->SetStateForTests(std::move(s));
-  // Before each point the top border's last point and the pen are put back at (200, 600).
+  // Before each point the top border's last point and the pen are put back at (200, 600), and
+  // the record of the lines drawn is emptied: otherwise it would grow by a line per iteration,
+  // which a user's few dozen points never make it, and each undo step would copy all of it.
   const auto fromLastPoint = [](workspace::WorkspaceState& w) {
     w.TopLastX = 200;
     w.TopLastY = 600;
     w.DisplayTools.penPos = {200, 600};
+    w.DisplayStrokes.clear();
   };
   for (auto _ : state) {
     ws->EditStateForTests(fromLastPoint);
