@@ -426,10 +426,13 @@ void BM_BorderPoint(benchmark::State& state) {
       Settle();
       state.ResumeTiming();
     }
+    // The record of the lines drawn is emptied too, or it would grow by a line every round
+    // (which a user's few dozen points never make it) and every undo step would copy it.
     f.Work().EditStateForTests([last](workspace::WorkspaceState& s) {
       s.TopLastX = last.x;
       s.TopLastY = last.y;
       s.DisplayTools.penPos = last;
+      s.DisplayStrokes.clear();
     });
     ClickView(click);
     Settle();
