@@ -1,12 +1,15 @@
-// Export CSV and Copy: the samples of the last scan as a table, in the axes' units once the
-// axes are calibrated, in picture coordinates while nothing of a calibration is begun.
+// Export CSV and Copy: the samples of the last scan within the borders' drawn columns (see
+// sample_span.h) as a table, in the axes' units once the axes are calibrated, in picture
+// coordinates while nothing of a calibration is begun.
 //
 // Both refuse before a scan of the current picture and while a begun calibration is incomplete
 // or invalid, showing why; nothing changes then, and nothing changes when the file cannot be
 // written.
 #include <optional>
+#include <span>
 #include <string>
 
+#include "workspace/sample_span.h"
 #include "workspace/sample_table.h"
 #include "workspace/text_file.h"
 #include "workspace/workspace.h"
@@ -32,9 +35,10 @@ std::optional<std::string> Workspace::SamplesAsTable(const TableFormat& format) 
     }
     map = *check.map;
   }
-  const std::span<const float> values(state_.Values.data(),
-                                      static_cast<std::size_t>(state_.SampleCount));
-  return SampleTable(state_.StepX, state_.PicHeight, values, map ? &*map : nullptr, format);
+  const AxesMap* const axesMap = map ? &*map : nullptr;
+  const SampleSpan span = ExportedSamples(state_);
+  const CurveSamples scanned{span.first, std::span(state_.Values).subspan(span.first, span.Size())};
+  return SampleTable(state_.StepX, state_.PicHeight, scanned, axesMap, format);
 }
 
 void Workspace::ExportCsv1Click() {

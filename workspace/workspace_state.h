@@ -53,6 +53,10 @@ struct WorkspaceState {
   int TopLastY = 0;
   int BottomLastX = 0;
   int BottomLastY = 0;
+  // The column of the point that started each border afresh since the last New Map (or the
+  // first column of a trace): with TopLastX and BottomLastX it bounds the exported samples.
+  int TopFirstX = 0;
+  int BottomFirstX = 0;
   std::vector<int> TopBorder;
   std::vector<int> BottomBorder;
   bool BottomDefined = false;
