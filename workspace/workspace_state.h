@@ -18,6 +18,7 @@
 #include "scan/Scangr.h"
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
+#include "workspace/kept_curve.h"
 
 namespace workspace {
 
@@ -68,6 +69,10 @@ struct WorkspaceState {
   // The samples of the last scan have been neither saved as a page file, exported nor copied;
   // closing the window asks first.
   bool SamplesUnsaved = false;
+  // The curves Keep Curve kept since the last load, in the order kept, and whether the last
+  // scan is the last of them (so that a table does not write it twice).
+  std::vector<KeptCurve> KeptCurves;
+  bool ScanKept = false;
 
   // The pictures of the two views.
   DisplayPicture DisplayCopy;
