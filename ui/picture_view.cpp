@@ -174,7 +174,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
   // The image holds device pixels: the exposed part is drawn from its device pixels, 1:1.
   const double r = viewImage_.devicePixelRatio();
   const QRect shown = exposed & QRect(QPoint(0, 0), viewImage_.deviceIndependentSize().toSize());
-  painter.drawImage(QRectF(shown), viewImage_,
+  painter.drawImage(QRectF(shown), ImageToPaint(),
                     QRectF(shown.x() * r, shown.y() * r, shown.width() * r, shown.height() * r));
   // The corner between two scroll bars.
   if (horizontal_->isVisible() && vertical_->isVisible()) {
@@ -272,6 +272,15 @@ gfx::Size PictureView::PictureSize() const {
 void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
   std::visit([&](const auto* p) { StretchOntoView(stretched_, placement_, *p, regions); },
              picture_);
+  StretchTestedColours(regions);
+}
+
+void PictureView::StretchTestedColours(std::span<const gfx::Rect> regions) {
+  if (!tint_.Shown() || stretched_.Empty() || ShowsTestedPicture()) return;
+  const gfx::Bitmap* tested = TestedPicture();
+  if (tested == nullptr) return;
+  gfx::Bitmap& colours = tint_.TestedColours(stretched_.Dimensions());
+  StretchOntoView(colours, placement_, *tested, regions);
 }
 
 void PictureView::RecomputeAll() {
@@ -281,6 +290,7 @@ void PictureView::RecomputeAll() {
     // Release the buffers: an empty view or no picture shows only the window's face colour.
     stretched_ = gfx::Bitmap();
     viewImage_ = QImage();
+    tint_.Release();
     shownSize_ = {};
     return;
   }
@@ -308,6 +318,60 @@ void PictureView::ConvertToViewImage(const gfx::Rect& r) {
     QRgb* to = reinterpret_cast<QRgb*>(viewImage_.scanLine(y)) + r.left;
     for (int x = 0; x < r.Width(); ++x) to[x] = ToQRgb(from[x]);
   }
+  ComposeTint(r);
+}
+
+void PictureView::ComposeTint(const gfx::Rect& r) {
+  if (!tint_.Shown() || stretched_.Empty()) return;
+  const gfx::Bitmap& tested =
+      ShowsTestedPicture() ? stretched_ : tint_.TestedColours(stretched_.Dimensions());
+  tint_.Compose(tested, stretched_, viewImage_,
+                gfx::Intersect(placement_.content, stretched_.Bounds()), r);
+}
+
+const gfx::Bitmap* PictureView::TestedPicture() const {
+  if (const auto* const* plain = std::get_if<const gfx::Bitmap*>(&picture_)) return *plain;
+  const gfx::CopyOnWriteBitmap* copy = std::get<const gfx::CopyOnWriteBitmap*>(picture_);
+  return copy != nullptr ? copy->Source() : nullptr;
+}
+
+bool PictureView::ShowsTestedPicture() const {
+  return std::holds_alternative<const gfx::Bitmap*>(picture_);
+}
+
+void PictureView::ShowMatchingPixels(bool shown) {
+  if (shown == tint_.Wanted()) return;
+  tint_.SetWanted(shown);
+  RefreshTint();
+}
+
+void PictureView::SetColourTest(const std::optional<scan::LineMatch>& test) {
+  if (test == tint_.Test()) return;
+  const bool wasShown = tint_.Shown();
+  tint_.SetTest(test);
+  if (wasShown && tint_.Shown()) {
+    // The picture's colours at the view pixels stay what they were: only the test is new.
+    ComposeTint(stretched_.Bounds());
+    update();
+    return;
+  }
+  RefreshTint();
+}
+
+void PictureView::RefreshTint() {
+  if (!tint_.Shown() || stretched_.Empty()) {
+    tint_.Release();
+  } else {
+    const gfx::Rect view = stretched_.Bounds();
+    const gfx::Rect shown = gfx::Intersect(placement_.content, view);
+    StretchTestedColours(std::span(&shown, 1));
+    ComposeTint(view);
+  }
+  update();
+}
+
+const QImage& PictureView::ImageToPaint() const {
+  return tint_.Shown() && !tint_.Image().isNull() ? tint_.Image() : viewImage_;
 }
 
 }  // namespace ui

@@ -31,6 +31,8 @@
 #include "gfx/bitmap.h"
 #include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
+#include "scan/column_sample.h"
+#include "ui/matching_tint.h"
 #include "ui/view_placement.h"
 
 class QScrollBar;
@@ -94,7 +96,14 @@ class PictureView : public QWidget {
   using StretchMapping = std::function<std::optional<gfx::Point>(QPoint viewPos)>;
   void SetStretchMapping(StretchMapping mapping) { stretchMapping_ = std::move(mapping); }
 
-  // The viewport-sized image being shown, at the screen's device pixels (for tests).
+  // Show Matching Pixels: tints the view pixels whose picture colour passes `test` (see
+  // ui/matching_tint.h); nothing is tinted without a test.
+  void ShowMatchingPixels(bool shown);
+  bool ShowsMatchingPixels() const { return tint_.Wanted(); }
+  void SetColourTest(const std::optional<scan::LineMatch>& test);
+
+  // The viewport-sized image of the picture, at the screen's device pixels, without the tint
+  // (for tests).
   const QImage& ViewImage() const { return viewImage_; }
 
  signals:
@@ -124,6 +133,18 @@ class PictureView : public QWidget {
   int ZoomStepAfter(int steps) const;
   // StretchCopy of the view pixels in `regions` (not overlapping) from the picture.
   void StretchFromPicture(std::span<const gfx::Rect> regions);
+  // The picture's colours at the view pixels in `regions` for the tint, when it is shown.
+  void StretchTestedColours(std::span<const gfx::Rect> regions);
+  // The picture the colour test reads: the loaded picture under the display copy's overlays.
+  const gfx::Bitmap* TestedPicture() const;
+  // Whether the view shows the tested picture itself, so that its own pixels are the tested ones.
+  bool ShowsTestedPicture() const;
+  // Recomputes view pixels `r` of the tinted image, when the tint is shown.
+  void ComposeTint(const gfx::Rect& r);
+  // Recomputes the tint over the whole view (or releases it when it is not shown).
+  void RefreshTint();
+  // The image paintEvent draws: the view's image, or its tinted copy.
+  const QImage& ImageToPaint() const;
   // Recomputes every pixel of a viewport of the current size.
   void RecomputeAll();
   // Copies view pixels `r` of stretched_ into viewImage_ as opaque RGB32.
@@ -153,6 +174,11 @@ class PictureView : public QWidget {
   // While the middle button drags: where it was pressed and the scroll position then.
   std::optional<std::pair<QPoint, gfx::Point>> drag_;
   StretchMapping stretchMapping_;
+  MatchingTint tint_;
 };
+
+// Moves the pixels of `view` by (dx, dy), as a scroll moves the picture; the pixels moved in
+// from outside keep whatever they held.
+void ShiftPixels(gfx::Bitmap& view, int dx, int dy);
 
 }  // namespace ui

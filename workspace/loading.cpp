@@ -75,6 +75,7 @@ void Workspace::OpenPicture(const std::string& path) {
   port_.PictureViewReplaced(state_.DisplayCopy);
   port_.PointerFrameChanged(state_.FramePicture);
   port_.AxesChanged(state_.Axes);
+  ReportColourTest();
   port_.PictureFileOpened(path);
 }
 
