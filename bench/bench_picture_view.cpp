@@ -10,8 +10,9 @@
 //
 // Show Matching Pixels on the 10000 x 10000 picture shown through a display copy with a line
 // drawn across it, fitted (argument 99) and at fixed zooms, at the starting view size and at a
-// large one (the second argument, the view's width): a repaint with the tint on (what every
-// exposure costs, under 16 ms), a new colour test (a background pick) and the tint turned on.
+// large one (the second argument, the view's width, 4:3): a repaint with the tint on (what every
+// exposure costs, under 16 ms) and off, a new colour test (a background pick) and the tint
+// turned on.
 //
 // Run: bench_picture_view (it selects the offscreen platform itself unless QT_QPA_PLATFORM is
 // set).
@@ -222,16 +223,15 @@ std::unique_ptr<ui::PictureView> TintedView(int step, int width) {
   return view;
 }
 
+// The third argument 0 turns the tint off again: the same repaint without it, to compare.
 void BM_RepaintWithMatchingPixels(benchmark::State& state) {
   auto view = TintedView(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  view->ShowMatchingPixels(state.range(2) != 0);
   for (auto _ : state) view->repaint();
 }
 BENCHMARK(BM_RepaintWithMatchingPixels)
-    ->Args({kFitted, kViewWidth})
-    ->Args({kFitted, 1600})
-    ->Args({0, kViewWidth})
-    ->Args({0, 1600})
-    ->Args({2, 1600})
+    ->ArgsProduct({{kFitted}, {kViewWidth, 1600}, {1, 0}})
+    ->ArgsProduct({{0, 2, -3}, {1600}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
 
 // A background pick: another threshold for the same ink, the whole view recomposed, repainted.

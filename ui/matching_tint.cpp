@@ -46,8 +46,11 @@ void TintRow(const gfx::Colour* tested, const gfx::Colour* shown, const std::uin
     const int r = gfx::RedOf(c) - lineR;
     const int g = gfx::GreenOf(c) - lineG;
     const int b = gfx::BlueOf(c) - lineB;
-    const bool passes = r * r + g * g + b * b < limit;
-    out[i] = passes && shown[i] == c ? tint : image[i];
+    // Both conditions are evaluated, and the choice made by a mask, so that the loop has no
+    // branch and vectorises.
+    const auto keep = static_cast<std::uint32_t>((r * r + g * g + b * b < limit) & (shown[i] == c));
+    const std::uint32_t mask = 0u - keep;
+    out[i] = (tint & mask) | (image[i] & ~mask);
   }
 }
 

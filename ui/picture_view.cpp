@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <span>
 #include <thread>
@@ -277,10 +278,34 @@ void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
 
 void PictureView::StretchTestedColours(std::span<const gfx::Rect> regions) {
   if (!tint_.Shown() || stretched_.Empty() || ShowsTestedPicture()) return;
-  const gfx::Bitmap* tested = TestedPicture();
-  if (tested == nullptr) return;
+  const auto* copy = std::get<const gfx::CopyOnWriteBitmap*>(picture_);
+  if (copy == nullptr || copy->Source() == nullptr) return;
   gfx::Bitmap& colours = tint_.TestedColours(stretched_.Dimensions());
-  StretchOntoView(colours, placement_, *tested, regions);
+  // Where the display copy still shares the picture's pixels, the view's reduction of it is the
+  // picture's: those view pixels are copied from the view's own, which were just computed, and
+  // only blocks that read a tile drawn on are reduced from the picture again. So a load, a
+  // scroll or a zoom step with the tint on costs little more than without.
+  constexpr int kBlock = 32;
+  std::vector<gfx::Rect> drawnOn;
+  for (const gfx::Rect& region : regions) {
+    const gfx::Rect r = gfx::Intersect(region, colours.Bounds());
+    for (int top = r.top; top < r.bottom; top += kBlock) {
+      for (int left = r.left; left < r.right; left += kBlock) {
+        const gfx::Rect block{left, top, std::min(left + kBlock, r.right),
+                              std::min(top + kBlock, r.bottom)};
+        const gfx::Rect read = gfx::SourcePixelsRead(placement_.content, placement_.source, block);
+        if (!copy->SharesSource(read)) {
+          drawnOn.push_back(block);
+          continue;
+        }
+        for (int y = block.top; y < block.bottom; ++y) {
+          std::memcpy(colours.Row(y) + block.left, stretched_.Row(y) + block.left,
+                      static_cast<std::size_t>(block.Width()) * sizeof(gfx::Colour));
+        }
+      }
+    }
+  }
+  StretchOntoView(colours, placement_, *copy->Source(), drawnOn);
 }
 
 void PictureView::RecomputeAll() {
@@ -327,12 +352,6 @@ void PictureView::ComposeTint(const gfx::Rect& r) {
       ShowsTestedPicture() ? stretched_ : tint_.TestedColours(stretched_.Dimensions());
   tint_.Compose(tested, stretched_, viewImage_,
                 gfx::Intersect(placement_.content, stretched_.Bounds()), r);
-}
-
-const gfx::Bitmap* PictureView::TestedPicture() const {
-  if (const auto* const* plain = std::get_if<const gfx::Bitmap*>(&picture_)) return *plain;
-  const gfx::CopyOnWriteBitmap* copy = std::get<const gfx::CopyOnWriteBitmap*>(picture_);
-  return copy != nullptr ? copy->Source() : nullptr;
 }
 
 bool PictureView::ShowsTestedPicture() const {

@@ -135,9 +135,8 @@ class PictureView : public QWidget {
   void StretchFromPicture(std::span<const gfx::Rect> regions);
   // The picture's colours at the view pixels in `regions` for the tint, when it is shown.
   void StretchTestedColours(std::span<const gfx::Rect> regions);
-  // The picture the colour test reads: the loaded picture under the display copy's overlays.
-  const gfx::Bitmap* TestedPicture() const;
-  // Whether the view shows the tested picture itself, so that its own pixels are the tested ones.
+  // Whether the view shows a plain picture (no display copy over it), whose own pixels are then
+  // the ones the colour test reads; a display copy's are those of its source, under the overlays.
   bool ShowsTestedPicture() const;
   // Recomputes view pixels `r` of the tinted image, when the tint is shown.
   void ComposeTint(const gfx::Rect& r);
