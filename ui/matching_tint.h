@@ -1,12 +1,12 @@
 // Show Matching Pixels: the picture view tints every view pixel whose picture colour passes the
 // scan's colour test, so that the user sees what a scan would count as line before scanning.
 //
-// The test reads the picture itself, never what is drawn over it: the view keeps a second
-// view-sized reduction of the loaded picture beside its image of the display copy (or, at zoom 1
-// and above, the picture's own pixels), computed with exactly the same mapping, and a view pixel
-// is tinted only where that colour passes and the display copy shows the same colour there, so
-// the borders and the curve drawn over the picture stay visible over the tint. The tinted image
-// is a copy of the view's image: turning the tint off shows the untouched image again.
+// The test reads the picture itself, never what is drawn over it: beside its image of the display
+// copy the view keeps the loaded picture's colours at every view pixel (below zoom 1 its
+// reduction, at zoom 1 and above its own pixels), computed with exactly the same mapping, and a
+// view pixel is tinted only where that colour passes and the display copy shows the same colour
+// there, so the borders and the curve drawn over the picture stay visible over the tint. The
+// tinted image is a copy of the view's image: turning the tint off shows the untouched image.
 #pragma once
 
 #include <QImage>

@@ -10,9 +10,10 @@
 // combines dropped pixels by AND, so thin dark lines and coloured overlays stay visible;
 // enlargement repeats pixels. Marks (the axes' picked points) are drawn by the view over the
 // picture as small named crosses, so they never enter the bitmap and survive whatever is drawn
-// there; so is the outline of the pointer square. Of the mouse it handles only what moves the view
-// (the wheel, Ctrl+wheel zooming, dragging with the middle button); clicks reach the workspace
-// through the main window's router, which asks the view for the picture pixel under the pointer.
+// there; so are the outline of the pointer square and the tint of Show Matching Pixels
+// (ui/matching_tint.h). Of the mouse it handles only what moves the view (the wheel, Ctrl+wheel
+// zooming, dragging with the middle button); clicks reach the workspace through the main
+// window's router, which asks the view for the picture pixel under the pointer.
 #pragma once
 
 #include <QImage>

@@ -269,6 +269,18 @@ void MatchingPixelsTest::tintsLinePixelsNotPaperNorOverlaysFittedAndZoomed() {
   QCOMPARE(PaintedAt({451, kGridRow + 1}), kPaper);
   // The border at the top left, where it crosses no ink, keeps its green.
   QCOMPARE(PaintedAt({20, 20}), kBorderGreen);
+  // Scrolling moves the tint with the picture and tests only the pixels coming into view: each
+  // step shows what the whole view tested afresh shows.
+  f.Image1->ScrollTo({700, 500});
+  for (const gfx::Point step :
+       {gfx::Point{37, 23}, gfx::Point{-60, 0}, gfx::Point{0, -120}, gfx::Point{200, 90}}) {
+    const gfx::Point at = f.Image1->ScrollPosition();
+    f.Image1->ScrollTo({at.x + step.x, at.y + step.y});
+    const QImage scrolled = Painted();
+    f.Image1->ShowMatchingPixels(false);
+    f.Image1->ShowMatchingPixels(true);
+    QCOMPARE(scrolled, Painted());
+  }
   const QImage zoomedTinted = Painted();
   f.ShowMatchingPixels1->trigger();
   const QImage zoomedPlain = Painted();
