@@ -300,6 +300,8 @@ void TForm1::BuildMenu() {
   // The edit boxes claim their own editing keys (Ctrl+C among them, and Ctrl+E where the
   // desktop binds it to the end of the line) while they have the focus, as they should.
   Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  KeepCurve1 = addItem(Edit2, "KeepCurve1", "&Keep Curve");
+  KeepCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
   View1 = addMenu("View1", "&View");
   Stretch1 = addItem(View1, "Stretch1", "&Stretch to Window");
   Fit1 = addItem(View1, "Fit1", "&Fit to Window");
@@ -353,6 +355,7 @@ void TForm1::ConnectEntryPoints() {
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(ExportCsv1, &QAction::triggered, this, &TForm1::ExportCsv1Click);
   connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
+  connect(KeepCurve1, &QAction::triggered, this, &TForm1::KeepCurve1Click);
   connect(Axes1, &QAction::triggered, this, &TForm1::Axes1Click);
   connect(EscapeKey, &QShortcut::activated, this, &TForm1::EscapePress);
   // The view modes only change how the picture is shown, so they go to the view itself.
@@ -514,6 +517,10 @@ void TForm1::ExportCsv1Click() {
 
 void TForm1::Copy1Click() {
   RunShowingErrors(this, [this] { workspace_.Copy1Click(); });
+}
+
+void TForm1::KeepCurve1Click() {
+  RunShowingErrors(this, [this] { workspace_.KeepCurve1Click(); });
 }
 
 void TForm1::Axes1Click() { AxesWindow1->ShowBesideMainWindow(); }

@@ -75,6 +75,7 @@ class TForm1 : public QMainWindow {
   void About1Click();
   void ExportCsv1Click();
   void Copy1Click();
+  void KeepCurve1Click();
   void Axes1Click();
   // The Axes window's rows, check boxes and closing, Esc in either window, and a left click on
   // a button or menu item of either window other than a Pick button (before its own handler).
@@ -132,6 +133,7 @@ class TForm1 : public QMainWindow {
   QAction* Erase1;
   QAction* Scan1;
   QAction* Copy1;
+  QAction* KeepCurve1;
   QMenu* View1;
   QAction* Stretch1;
   QAction* Fit1;

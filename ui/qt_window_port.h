@@ -42,6 +42,7 @@ class QtWindowPort : public workspace::WindowPort {
   void SetLabelVisible(workspace::StatusLabel which, bool visible) override;
   void ShowColourTest(const std::optional<scan::LineMatch>& test) override;
   void AxesChanged(const workspace::AxesCalibration& axes) override;
+  void ShowKeptCurves(std::span<const workspace::CurveLine> lines) override;
   std::optional<std::string> RunExportDialog() override;
   void SetClipboardText(const std::string& text) override;
   std::string DecimalSeparator() override;

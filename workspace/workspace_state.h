@@ -18,6 +18,7 @@
 #include "scan/Scangr.h"
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
+#include "workspace/kept_curve.h"
 
 namespace workspace {
 
@@ -53,6 +54,10 @@ struct WorkspaceState {
   int TopLastY = 0;
   int BottomLastX = 0;
   int BottomLastY = 0;
+  // The column of the point that started each border afresh since the last New Map (or the
+  // first column of a trace): with TopLastX and BottomLastX it bounds the exported samples.
+  int TopFirstX = 0;
+  int BottomFirstX = 0;
   std::vector<int> TopBorder;
   std::vector<int> BottomBorder;
   bool BottomDefined = false;
@@ -64,6 +69,10 @@ struct WorkspaceState {
   // The samples of the last scan have been neither saved as a page file, exported nor copied;
   // closing the window asks first.
   bool SamplesUnsaved = false;
+  // The curves Keep Curve kept since the last load, in the order kept, and whether the last
+  // scan is the last of them (so that a table does not write it twice).
+  std::vector<KeptCurve> KeptCurves;
+  bool ScanKept = false;
 
   // The pictures of the two views.
   DisplayPicture DisplayCopy;

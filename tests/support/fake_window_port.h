@@ -63,7 +63,8 @@ class FakeWindowPort : public workspace::WindowPort {
   // Every ShowColourTest argument, in order.
   std::vector<std::optional<scan::LineMatch>> colourTests;
   int axesChanges = 0;
-  workspace::AxesCalibration shownAxes;  // as last reported
+  workspace::AxesCalibration shownAxes;              // as last reported
+  std::vector<workspace::CurveLine> keptCurveLines;  // as last reported
 
   std::optional<std::string> RunOpenPictureDialog() override {
     ++openDialogRuns;
@@ -151,6 +152,9 @@ class FakeWindowPort : public workspace::WindowPort {
   void AxesChanged(const workspace::AxesCalibration& axes) override {
     ++axesChanges;
     shownAxes = axes;
+  }
+  void ShowKeptCurves(std::span<const workspace::CurveLine> lines) override {
+    keptCurveLines.assign(lines.begin(), lines.end());
   }
   std::optional<std::string> RunExportDialog() override {
     ++exportDialogRuns;
