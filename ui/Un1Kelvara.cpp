@@ -305,6 +305,8 @@ void TForm1::BuildMenu() {
   // The edit boxes claim their own editing keys (Ctrl+C among them, and Ctrl+E where the
   // desktop binds it to the end of the line) while they have the focus, as they should.
   Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  KeepCurve1 = addItem(Edit2, "KeepCurve1", "&Keep Curve");
+  KeepCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
   View1 = addMenu("View1", "&View");
   Stretch1 = addItem(View1, "Stretch1", "&Stretch to Window");
   Fit1 = addItem(View1, "Fit1", "&Fit to Window");
@@ -318,6 +320,8 @@ void TForm1::BuildMenu() {
       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   ZoomOut1 = addItem(View1, "ZoomOut1", "Zoom &Out");
   ZoomOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  ShowMatchingPixels1 = addItem(View1, "ShowMatchingPixels1", "Show &Matching Pixels");
+  ShowMatchingPixels1->setCheckable(true);
   Options1 = addMenu("Options1", "&Options");
   Colordifference1 = addItem(Options1, "Colordifference1", "Color &difference");
   Axes1 = addItem(Options1, "Axes1", "&Axes");
@@ -358,6 +362,7 @@ void TForm1::ConnectEntryPoints() {
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(ExportCsv1, &QAction::triggered, this, &TForm1::ExportCsv1Click);
   connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
+  connect(KeepCurve1, &QAction::triggered, this, &TForm1::KeepCurve1Click);
   connect(Axes1, &QAction::triggered, this, &TForm1::Axes1Click);
   connect(EscapeKey, &QShortcut::activated, this, &TForm1::EscapePress);
   // The view modes only change how the picture is shown, so they go to the view itself.
@@ -366,6 +371,7 @@ void TForm1::ConnectEntryPoints() {
   connect(ActualSize1, &QAction::triggered, Image1, &PictureView::ActualSize);
   connect(ZoomIn1, &QAction::triggered, Image1, &PictureView::ZoomIn);
   connect(ZoomOut1, &QAction::triggered, Image1, &PictureView::ZoomOut);
+  connect(ShowMatchingPixels1, &QAction::toggled, Image1, &PictureView::ShowMatchingPixels);
   connect(Image1, &PictureView::ViewModeChanged, this, [this] {
     Stretch1->setChecked(Image1->Mode() == ViewMode::Stretch);
     Fit1->setChecked(Image1->Mode() == ViewMode::Fit);
@@ -526,6 +532,10 @@ void TForm1::ExportCsv1Click() {
 
 void TForm1::Copy1Click() {
   RunShowingErrors(this, [this] { workspace_.Copy1Click(); });
+}
+
+void TForm1::KeepCurve1Click() {
+  RunShowingErrors(this, [this] { workspace_.KeepCurve1Click(); });
 }
 
 void TForm1::Axes1Click() { AxesWindow1->ShowBesideMainWindow(); }

@@ -77,6 +77,7 @@ class TForm1 : public QMainWindow {
   void About1Click();
   void ExportCsv1Click();
   void Copy1Click();
+  void KeepCurve1Click();
   void Axes1Click();
   // The Axes window's rows, check boxes and closing, Esc in either window, and a left click on
   // a button or menu item of either window other than a Pick button (before its own handler).
@@ -138,12 +139,14 @@ class TForm1 : public QMainWindow {
   QAction* Erase1;
   QAction* Scan1;
   QAction* Copy1;
+  QAction* KeepCurve1;
   QMenu* View1;
   QAction* Stretch1;
   QAction* Fit1;
   QAction* ActualSize1;
   QAction* ZoomIn1;
   QAction* ZoomOut1;
+  QAction* ShowMatchingPixels1;
   QMenu* Options1;
   QAction* Colordifference1;
   QAction* Axes1;

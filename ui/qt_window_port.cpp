@@ -119,6 +119,10 @@ void QtWindowPort::SetLabelVisible(workspace::StatusLabel which, bool visible) {
   }
 }
 
+void QtWindowPort::ShowColourTest(const std::optional<scan::LineMatch>& test) {
+  form_.Image1->SetColourTest(test);
+}
+
 void QtWindowPort::AxesChanged(const workspace::AxesCalibration& axes) {
   form_.AxesWindow1->ShowAxes(axes);
   std::vector<PictureView::Mark> marks;
@@ -127,6 +131,13 @@ void QtWindowPort::AxesChanged(const workspace::AxesCalibration& axes) {
       marks.push_back({*axes[row].Position, QString::fromLatin1(workspace::AxisRowName(row))});
   }
   form_.Image1->SetMarks(std::move(marks));
+}
+
+void QtWindowPort::ShowKeptCurves(std::span<const workspace::CurveLine> lines) {
+  std::vector<PictureView::Line> shown;
+  for (const workspace::CurveLine& line : lines)
+    shown.push_back({line.points, QColor(ToQRgb(line.colour))});
+  form_.Image1->SetLines(std::move(shown));
 }
 
 std::optional<std::string> QtWindowPort::RunExportDialog() { return ui::RunExportDialog(&form_); }

@@ -6,6 +6,7 @@
 // of SrcBitmap, and a release outside the frame reads the invalid colour (all channels 255).
 // While an axis Pick is armed, the left release picks the axis point instead (axes_pick.cpp).
 #include <cstdint>
+#include <optional>
 
 #include "workspace/picture_point.h"
 #include "workspace/workspace.h"
@@ -32,6 +33,7 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
     state_.NoColors = false;
     state_.LineSwatch = c;
     port_.SetSwatchColour(Swatch::LineColour, c);
+    ReportColourTest();
     return;
   }
 
@@ -44,6 +46,17 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
   state_.NeedBackground = false;
   state_.BackgroundSwatch = c;
   port_.SetSwatchColour(Swatch::Background, c);
+  ReportColourTest();
+}
+
+void Workspace::ReportColourTest() {
+  // A background pick before any line colour changes Threshold, but no test is defined yet.
+  if (state_.NoColors) {
+    port_.ShowColourTest(std::nullopt);
+  } else {
+    port_.ShowColourTest(
+        scan::LineMatch{state_.LineR, state_.LineG, state_.LineB, state_.Threshold});
+  }
 }
 
 }  // namespace workspace

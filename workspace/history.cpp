@@ -30,6 +30,8 @@ std::size_t HeldBytes(const UndoStep& step) {
                       VectorBytes(s.DisplayStrokes);
   for (const DisplayStroke& stroke : s.DisplayStrokes) bytes += VectorBytes(stroke.points);
   for (const AxisPoint& point : s.Axes.Points) bytes += point.Value.capacity();
+  bytes += VectorBytes(s.KeptCurves);
+  for (const KeptCurve& curve : s.KeptCurves) bytes += VectorBytes(curve.Values);
   if (step.square) bytes += VectorBytes(step.square->pixels);
   return bytes;
 }

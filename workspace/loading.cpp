@@ -71,12 +71,16 @@ void Workspace::OpenPicture(const std::string& path) {
   state_.Axes.Armed.reset();
   state_.ScannedSinceLoad = false;
   state_.SamplesUnsaved = false;
+  state_.KeptCurves.clear();
+  state_.ScanKept = false;
   state_.DisplayStrokes.clear();
   history_.Clear();
 
   port_.PictureViewReplaced(state_.DisplayCopy);
+  ShowKeptCurves();
   port_.PointerFrameChanged(state_.FramePicture);
   port_.AxesChanged(state_.Axes);
+  ReportColourTest();
   port_.PictureFileOpened(path);
 }
 

@@ -177,6 +177,8 @@ void Workspace::Exchange(UndoStep& step) {
   port_.SetSwatchColour(Swatch::LineColour, state_.LineSwatch);
   port_.SetSwatchColour(Swatch::Background, state_.BackgroundSwatch);
   port_.AxesChanged(state_.Axes);
+  ShowKeptCurves();
+  ReportColourTest();
 }
 
 }  // namespace workspace

@@ -71,6 +71,9 @@ class Workspace {
   // Copy: puts the same table on the clipboard, tab-separated, with the desktop's decimal
   // separator.
   void Copy1Click();
+  // Keep Curve: keeps the last scan's samples within the exported span, with the line colour, as
+  // the next numbered curve, which the view draws until the next load.
+  void KeepCurve1Click();
 
   // Undo and Redo: back to the state before the newest step, and forward again over the steps
   // undone since the last new one. The steps are the commands that change the state, except a
@@ -187,8 +190,14 @@ class Workspace {
   // Tells the port which rectangles of the display copy changed since the last report, and
   // `alsoChanged`.
   void ReportDisplayChanges(std::span<const gfx::Rect> alsoChanged = {});
+  // Tells the port the colour test as it stands (see WindowPort::ShowColourTest).
+  void ReportColourTest();
   // The samples as a table for Export CSV and Copy, or nothing after showing why not.
   std::optional<std::string> SamplesAsTable(const TableFormat& format);
+  // Hands the view the lines of the kept curves.
+  void ShowKeptCurves();
+  // What Export CSV, Copy and Keep Curve say before a scan of the current picture.
+  static constexpr const char* kScanFirst = "Scan the curve first";
   // The pointer frame pixel (X, Y) picks the armed axis row's position; see axes_pick.cpp.
   void PickAxisPoint(int X, int Y);
   // Ends the armed Pick, giving its row `position` when there is one, and shows the axes.

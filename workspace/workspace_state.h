@@ -19,6 +19,8 @@
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
 #include "workspace/display_strokes.h"
+#include "workspace/kept_curve.h"
+#include "workspace/sample_span.h"
 
 namespace workspace {
 
@@ -54,6 +56,10 @@ struct WorkspaceState {
   int TopLastY = 0;
   int BottomLastX = 0;
   int BottomLastY = 0;
+  // The column of the point that started each border afresh since the last New Map (or the
+  // first column of a trace): with TopLastX and BottomLastX it bounds the exported samples.
+  int TopFirstX = 0;
+  int BottomFirstX = 0;
   std::vector<int> TopBorder;
   std::vector<int> BottomBorder;
   bool BottomDefined = false;
@@ -65,6 +71,15 @@ struct WorkspaceState {
   // The samples of the last scan have been neither saved as a page file, exported nor copied;
   // closing the window asks first.
   bool SamplesUnsaved = false;
+  // The curves Keep Curve kept since the last load, in the order kept, and whether the last
+  // scan is the last of them (so that a table does not write it twice).
+  std::vector<KeptCurve> KeptCurves;
+  bool ScanKept = false;
+  // What the last scan took its curve from: the span of its samples that the borders bounded
+  // then, and the line colour. Export, Copy and Keep Curve use them, so that border points or a
+  // colour picked after the scan (for the next curve) do not change what the scan's curve is.
+  SampleSpan ScannedSpan;
+  gfx::Colour ScannedColour = gfx::clBlack;
 
   // The colours the two swatches show: the last line and background picks, or the window's
   // colours at start.

@@ -60,8 +60,11 @@ class FakeWindowPort : public workspace::WindowPort {
   int exportDialogRuns = 0;
   std::optional<std::string> clipboard;
   std::string decimalSeparator = ".";
+  // Every ShowColourTest argument, in order.
+  std::vector<std::optional<scan::LineMatch>> colourTests;
   int axesChanges = 0;
-  workspace::AxesCalibration shownAxes;  // as last reported
+  workspace::AxesCalibration shownAxes;              // as last reported
+  std::vector<workspace::CurveLine> keptCurveLines;  // as last reported
 
   std::optional<std::string> RunOpenPictureDialog() override {
     ++openDialogRuns;
@@ -143,9 +146,15 @@ class FakeWindowPort : public workspace::WindowPort {
         break;
     }
   }
+  void ShowColourTest(const std::optional<scan::LineMatch>& test) override {
+    colourTests.push_back(test);
+  }
   void AxesChanged(const workspace::AxesCalibration& axes) override {
     ++axesChanges;
     shownAxes = axes;
+  }
+  void ShowKeptCurves(std::span<const workspace::CurveLine> lines) override {
+    keptCurveLines.assign(lines.begin(), lines.end());
   }
   std::optional<std::string> RunExportDialog() override {
     ++exportDialogRuns;

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "scan/column_sample.h"
 #include "tests/workspace/loaded_workspace.h"
 #include "workspace/history.h"
+#include "workspace/kept_curve.h"
 
 namespace {
 
@@ -51,6 +53,11 @@ class UndoTest : public testsupport::LoadedWorkspaceTest {
     EXPECT_EQ(ShownSwatch(Swatch::LineColour), expected.LineSwatch);
     EXPECT_EQ(ShownSwatch(Swatch::Background), expected.BackgroundSwatch);
     EXPECT_EQ(port.shownAxes, expected.Axes);
+    EXPECT_EQ(port.keptCurveLines,
+              workspace::KeptCurveLines(expected.KeptCurves, expected.StepX, expected.PicHeight));
+    ASSERT_FALSE(port.colourTests.empty());
+    EXPECT_EQ(port.colourTests.back(), (scan::LineMatch{expected.LineR, expected.LineG,
+                                                        expected.LineB, expected.Threshold}));
   }
 };
 
@@ -72,6 +79,7 @@ TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneWhole) {
        [](workspace::Workspace& ws) { ws.Image2MouseUp(MouseButton::Left, {}, 10, 100); }},
       {"a background pick off the frame", nothing,
        [](workspace::Workspace& ws) { ws.Image2MouseUp(MouseButton::Right, {}, 200, 10); }},
+      {"Keep Curve", nothing, [](workspace::Workspace& ws) { ws.KeepCurve1Click(); }},
       {"Scan",
        [](workspace::Workspace& ws) {
          ws.Grid1Click();
