@@ -108,8 +108,8 @@ BENCHMARK(BM_HistoryHeld)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The steps undone, each after a mapped and scanned session at the track bar's start position
-// (the Erase of a large square at 80: 4000 x 4000 pixels, 64 MB).
+// The steps undone (kind 0 to 11 in this order), each after a mapped and scanned session at the
+// track bar's start position (the Erase of a large square at 80: 4000 x 4000 pixels, 64 MB).
 enum Kind {
   kTopPoint,
   kBottomPoint,
@@ -122,6 +122,7 @@ enum Kind {
   kAxisPick,
   kLogBox,
   kAxisValue,
+  kKeepCurve,
 };
 
 void BM_Undo(benchmark::State& state) {
@@ -153,6 +154,7 @@ void BM_Undo(benchmark::State& state) {
         s.ws->AxesValueChange(AxisRow::Y2, "1000");
         s.ws->AxesValueEditEnd();
       },
+      [&] { s.ws->KeepCurve1Click(); },
   };
   const std::size_t before = s.ws->UndoHistory().UndoCount();
   steps[kind]();
@@ -173,7 +175,7 @@ void BM_Undo(benchmark::State& state) {
 }
 BENCHMARK(BM_Undo)
     ->ArgName("kind")
-    ->DenseRange(kTopPoint, kAxisValue)
+    ->DenseRange(kTopPoint, kKeepCurve)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
