@@ -131,6 +131,10 @@ class Workspace {
   // pixels cannot be told, so none may be made).
   void SetStateForTests(WorkspaceState state);
   void EditStateForTests(const std::function<void(WorkspaceState&)>& edit);
+  // Empties the history and gives it other limits than 100 steps within 64 MB.
+  void SetHistoryLimitsForTests(std::size_t maxSteps, std::size_t budgetBytes) {
+    history_ = History(maxSteps, budgetBytes);
+  }
 
   // The canvases the commands draw with, on the pictures and with the tools of the state.
   const gfx::Canvas& SrcCanvas() const { return srcCanvas_; }

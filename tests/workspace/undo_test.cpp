@@ -175,6 +175,28 @@ TEST_F(UndoTest, ANewStepEndsRedoAndALoadEmptiesTheHistory) {
   EXPECT_FALSE(ws.UndoHistory().CanRedo());
 }
 
+TEST_F(UndoTest, AnEraseBeyondTheBudgetCannotBeUndoneNorAnythingBeforeIt) {
+  port.image1Client = {200, 200};
+  gfx::Bitmap page(200, 200, gfx::clWhite);
+  page.SetPixel(0, 0, gfx::clLime);
+  Load(page);
+  ws.SetHistoryLimitsForTests(100, 100'000);  // room for 40 000 pixels of a square, less a step
+  ws.Grid1Click();
+  ws.Image1MouseDown(MouseButton::Left, {}, 50, 50);
+  port.trackBar1 = 200;  // the whole page: 160 000 bytes of pixels
+  PlacePointer(0, 0);
+  ws.Erase1Click();
+  EXPECT_EQ(ws.State().SrcBitmap.Pixel(100, 100), gfx::clLime);
+  EXPECT_FALSE(ws.UndoHistory().CanUndo());
+
+  port.trackBar1 = 50;  // 50 x 50 pixels: kept
+  PlacePointer(100, 100);
+  const WorkspaceState before = ws.State();
+  ws.Erase1Click();
+  ws.Undo1Click();
+  EXPECT_EQ(ws.State(), before);
+}
+
 // A step identified by StepX, holding `pixels` pixels of a square.
 workspace::UndoStep StepOf(int id, std::size_t pixels) {
   workspace::UndoStep step;
