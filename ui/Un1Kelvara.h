@@ -75,6 +75,10 @@ class TForm1 : public QMainWindow {
   void About1Click();
   void ExportCsv1Click();
   void Copy1Click();
+  void TraceCurve1Click();
+  // The left press on the picture view that an armed trace takes, over `pixel` (nothing in the
+  // margin), with `reach` the picture pixels the view shows in a click's miss distance.
+  void TraceCurveAt(std::optional<gfx::Point> pixel, int reach);
   void Axes1Click();
   // The Axes window's rows, check boxes and closing, Esc in either window, and a left click on
   // a button or menu item of either window other than a Pick button (before its own handler).
@@ -132,6 +136,7 @@ class TForm1 : public QMainWindow {
   QAction* Erase1;
   QAction* Scan1;
   QAction* Copy1;
+  QAction* TraceCurve1;
   QMenu* View1;
   QAction* Stretch1;
   QAction* Fit1;

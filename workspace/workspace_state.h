@@ -53,6 +53,10 @@ struct WorkspaceState {
   int TopLastY = 0;
   int BottomLastX = 0;
   int BottomLastY = 0;
+  // The column of the point that started each border afresh since the last New Map (or the
+  // first column of a trace): with TopLastX and BottomLastX it bounds the exported samples.
+  int TopFirstX = 0;
+  int BottomFirstX = 0;
   std::vector<int> TopBorder;
   std::vector<int> BottomBorder;
   bool BottomDefined = false;
@@ -64,6 +68,8 @@ struct WorkspaceState {
   // The samples of the last scan have been neither saved as a page file, exported nor copied;
   // closing the window asks first.
   bool SamplesUnsaved = false;
+  // Trace Curve is armed: the next left press on the picture view starts the trace there.
+  bool TraceArmed = false;
 
   // The pictures of the two views.
   DisplayPicture DisplayCopy;
