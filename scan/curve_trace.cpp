@@ -67,6 +67,18 @@ void TraceSide(const LineTest& test, int startX, ColumnRun start, int step, Trac
   constexpr std::size_t kSlopeColumns = 8;
   std::vector<Seen> clean{{startX, (start.top + start.bottom) / 2.0}};
   std::vector<ColumnRun> found;  // the candidates of one column, kept for their memory
+  // The thick run where the present stretch of thick runs began, its column and the index of
+  // its entry in `runs`: where the curve, not another line, may have bent sharply (a corner
+  // into a steep flank), so that the trace can go back there when the kept direction leads
+  // nowhere.
+  struct Bend {
+    int x;
+    ColumnRun run;
+    std::size_t index;
+  };
+  std::optional<Bend> bend;
+  int retriedAt = -1;
+  int trusting = 0;  // columns still taken whole after going back to a bend
 
   for (int k = 1;; ++k) {
     const int x = anchorX + step * k;
@@ -100,13 +112,31 @@ void TraceSide(const LineTest& test, int startX, ColumnRun start, int step, Trac
     }
 
     if (best == nullptr || bestDistance > reach) {
-      if (k > limits.gapColumns) break;
+      if (k <= limits.gapColumns) continue;
+      if (!bend || bend->x == retriedAt) break;
+      // Back to the bend, this time following the whole run, learning the slope afresh.
+      retriedAt = bend->x;
+      runs.resize(bend->index);
+      runs.push_back(bend->run);
+      anchorX = bend->x;
+      anchor = bend->run;
+      slope = 0;
+      clean.assign(1, {anchorX, (anchor.top + anchor.bottom) / 2.0});
+      trusting = static_cast<int>(kSlopeColumns);
+      bend.reset();
+      k = 0;
       continue;
     }
     const double expected = thickness + std::abs(slope);
     if (Height(*best) > WallHeight(expected)) break;
     ColumnRun run = *best;
-    const bool merged = Height(run) > MergedHeight(expected);
+    // A thick run that reaches past the prediction on one side only is the curve bending
+    // into a steep flank; one that reaches past it on both sides holds something else too.
+    const bool past = run.top < predictedTop - 1 && run.bottom > predictedBottom + 1;
+    const bool merged = trusting == 0 && past && Height(run) > MergedHeight(expected);
+    if (trusting > 0) --trusting;
+    if (merged && !bend) bend = Bend{x, run, runs.size() + static_cast<std::size_t>(k - 1)};
+    if (!merged) bend.reset();
     if (merged) {
       // Only the rows where the curve itself would pass.
       const double half = expected / 2 + 1;
