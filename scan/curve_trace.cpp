@@ -90,7 +90,8 @@ void TraceSide(const LineTest& test, int startX, ColumnRun start, int step, Trac
 
     found.clear();
     const int from = std::max(0, static_cast<int>(std::floor(predictedTop - reach)));
-    const int to = std::min(test.Height() - 1, static_cast<int>(std::ceil(predictedBottom + reach)));
+    const int to =
+        std::min(test.Height() - 1, static_cast<int>(std::ceil(predictedBottom + reach)));
     for (int y = from; y <= to; ++y) {
       if (!test.At(x, y)) continue;
       const ColumnRun run = RunThrough(test, x, y);
@@ -141,8 +142,8 @@ void TraceSide(const LineTest& test, int startX, ColumnRun start, int step, Trac
       // Only the rows where the curve itself would pass.
       const double half = expected / 2 + 1;
       run.top = std::max(run.top, static_cast<int>(std::lround(predictedCentre - half)));
-      run.bottom =
-          std::max(run.top, std::min(run.bottom, static_cast<int>(std::lround(predictedCentre + half))));
+      run.bottom = std::max(
+          run.top, std::min(run.bottom, static_cast<int>(std::lround(predictedCentre + half))));
     }
     // The bridged columns between the anchor and this one.
     for (int j = 1; j < k; ++j) {

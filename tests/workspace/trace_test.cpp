@@ -94,23 +94,44 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
     CurveRows other;  // a second curve the band must not follow, or none
   };
   const Case cases[] = {
-      {"a sine", [&](gfx::Bitmap& p) { DrawCurve(p, sine, 3, kInk); }, sine, 3, {25, 76}, 0,
-       kWidth - 1, nullptr},
+      {"a sine",
+       [&](gfx::Bitmap& p) { DrawCurve(p, sine, 3, kInk); },
+       sine,
+       3,
+       {25, 76},
+       0,
+       kWidth - 1,
+       nullptr},
       {"a dashed line",
        [&](gfx::Bitmap& p) { DrawCurve(p, rising, 2, kInk, [](int x) { return x % 16 < 10; }); },
-       rising, 2, {3, 79}, 0, kWidth - 1, nullptr},
+       rising,
+       2,
+       {3, 79},
+       0,
+       kWidth - 1,
+       nullptr},
       {"two crossing lines of one colour",
        [&](gfx::Bitmap& p) {
          DrawCurve(p, rising, 3, kInk);
          DrawCurve(p, falling, 3, kInk);
        },
-       rising, 3, {20, 74}, 0, kWidth - 1, falling},
+       rising,
+       3,
+       {20, 74},
+       0,
+       kWidth - 1,
+       falling},
       {"two crossing lines of two colours, the other on top",
        [&](gfx::Bitmap& p) {
          DrawCurve(p, rising, 3, kInk);
          DrawCurve(p, falling, 5, kRed);
        },
-       rising, 3, {180, 26}, 0, kWidth - 1, falling},
+       rising,
+       3,
+       {180, 26},
+       0,
+       kWidth - 1,
+       falling},
       {"a line with filled markers",
        [&](gfx::Bitmap& p) {
          DrawCurve(p, gentle, 2, kInk);
@@ -119,7 +140,12 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
            FillRect(p, x - 5, y - 5, x + 5, y + 5, kInk);
          }
        },
-       gentle, 2, {30, 43}, 0, kWidth - 1, nullptr},
+       gentle,
+       2,
+       {30, 43},
+       0,
+       kWidth - 1,
+       nullptr},
       {"a curve from the frame's left side to its right side",
        [&](gfx::Bitmap& p) {
          for (int x = 20; x <= 179; ++x) p.SetPixel(x, 10, kInk), p.SetPixel(x, 89, kInk);
@@ -129,9 +155,19 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
          FillRect(p, 4, 76, 11, 86, kInk);
          DrawCurve(p, inFrame, 2, kInk, [](int x) { return x >= 20 && x <= 179; });
        },
-       inFrame, 2, {100, 52}, 21, 178, nullptr},
+       inFrame,
+       2,
+       {100, 52},
+       21,
+       178,
+       nullptr},
       {"a curve leaving the picture at the top",
-       [&](gfx::Bitmap& p) { DrawCurve(p, leaving, 3, kInk); }, leaving, 3, {60, 30}, 0, 123,
+       [&](gfx::Bitmap& p) { DrawCurve(p, leaving, 3, kInk); },
+       leaving,
+       3,
+       {60, 30},
+       0,
+       123,
        nullptr},
   };
   for (const Case& c : cases) {
