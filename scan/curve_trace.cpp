@@ -23,6 +23,8 @@ class LineTest {
     return gfx::SquaredColourDistance(line_.lineR, line_.lineG, line_.lineB, gfx::RedOf(c),
                                       gfx::GreenOf(c), gfx::BlueOf(c)) < line_.limit;
   }
+  gfx::Colour Colour(int x, int y) const { return picture_.Row(y)[x]; }
+  int Limit() const { return line_.limit; }
 
  private:
   const gfx::Bitmap& picture_;
@@ -51,10 +53,28 @@ double MergedHeight(double expected) { return 2 * expected + 2; }
 // A run this much taller than the curve is a line across it (the plot's frame): the curve ends.
 double WallHeight(double expected) { return 8 * expected + 16; }
 
+// Whether column x holds a line across the curve's way at row `row` (the plot's frame or an
+// axis in a colour of its own): `height` rows from `row` up or down, none of them paper. A
+// quarter of the line test's limit away from the paper colour is far enough to be ink, so that
+// the grey edge of a thin anti-aliased axis counts.
+bool CrossedAt(const LineTest& test, gfx::Colour paper, int x, double row, int height) {
+  const int from = static_cast<int>(std::lround(row));
+  const auto inked = [&](int y) {
+    return y >= 0 && y < test.Height() &&
+           gfx::SquaredColourDistance(test.Colour(x, y), paper) >= test.Limit() / 4;
+  };
+  const auto run = [&](int direction) {
+    for (int i = 0; i < height; ++i)
+      if (!inked(from + direction * i)) return false;
+    return true;
+  };
+  return run(-1) || run(+1);
+}
+
 // Follows the curve from the run `start` of column startX towards `step` (+1 or -1) and appends
 // the runs of the following columns to `runs`, in that order.
-void TraceSide(const LineTest& test, int startX, ColumnRun start, int step, TraceLimits limits,
-               int& thickness, std::vector<ColumnRun>& runs) {
+void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int startX, ColumnRun start,
+               int step, TraceLimits limits, int& thickness, std::vector<ColumnRun>& runs) {
   // The last column taken and its run; the slope in rows per column towards `step`, learnt from
   // the columns whose run was the line alone.
   int anchorX = startX;
@@ -113,6 +133,13 @@ void TraceSide(const LineTest& test, int startX, ColumnRun start, int step, Trac
     }
 
     if (best == nullptr || bestDistance > reach) {
+      // A gap is bridged only up to a line across it (the curve's last column may lie on
+      // it): beyond lie tick labels and other plots.
+      const int wall = static_cast<int>(WallHeight(thickness + std::abs(slope)));
+      if (paper &&
+          ((k == 1 && CrossedAt(test, *paper, anchorX, (anchor.top + anchor.bottom) / 2.0, wall)) ||
+           CrossedAt(test, *paper, x, (predictedTop + predictedBottom) / 2, wall)))
+        break;
       if (k <= limits.gapColumns) continue;
       if (!bend || bend->x == retriedAt) break;
       // Back to the bend, this time following the whole run, learning the slope afresh.
@@ -196,10 +223,18 @@ CurveTrace TraceCurve(const gfx::Bitmap& picture, LineMatch line, gfx::Point sta
   const LineTest test(picture, line);
   const ColumnRun first = RunThrough(test, start.x, start.y);
   int thickness = Height(first);
+  // The paper's colour, from beside the start: a few rows above the line, or below it.
+  std::optional<gfx::Colour> paper;
+  for (const int y : {first.top - thickness - 3, first.bottom + thickness + 3}) {
+    if (y >= 0 && y < test.Height() && !test.At(start.x, y)) {
+      paper = test.Colour(start.x, y);
+      break;
+    }
+  }
   std::vector<ColumnRun> left;
   std::vector<ColumnRun> right;
-  TraceSide(test, start.x, first, -1, limits, thickness, left);
-  TraceSide(test, start.x, first, +1, limits, thickness, right);
+  TraceSide(test, paper, start.x, first, -1, limits, thickness, left);
+  TraceSide(test, paper, start.x, first, +1, limits, thickness, right);
 
   CurveTrace trace;
   trace.firstX = start.x - static_cast<int>(left.size());

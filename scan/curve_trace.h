@@ -7,13 +7,18 @@
 // moved on by the curve's recent slope). A column without such a run is bridged (a dashed line,
 // a marker or a curve of another colour drawn over it) when a run follows within a few columns;
 // the bridged columns get rows interpolated between the runs on either side. The trace stops at
-// the picture's edge, where no run follows past the gap, or where the nearest run lies farther
-// from the prediction than a bound.
+// the picture's edge, where no run follows past the gap, where the nearest run lies farther
+// from the prediction than a bound, and where a line crosses its way: a run of the line's
+// colour far taller than the line, or, in a column without the curve, a column of ink of any
+// colour (the plot's frame or an axis, told from the paper sampled beside the start), so that
+// it never bridges into the tick labels or a neighbouring plot.
 //
 // Where a run is far thicker than the line (another curve of the same colour crossing it, a
 // filled marker, the plot's frame), the two cannot be told apart in that column: the trace keeps
 // the direction it had, takes the rows of the run around the predicted position only, and does
-// not learn a new slope from it.
+// not learn a new slope from it. A thick run that reaches past the prediction on one side only
+// is taken whole (the curve bending into a steep flank), and when the kept direction leads
+// nowhere the trace goes back once to where the thick runs began and follows them whole.
 #pragma once
 
 #include <optional>
