@@ -56,6 +56,7 @@ class QuietWindowPort : public workspace::WindowPort {
   void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
   void SetLabelVisible(workspace::StatusLabel, bool) override {}
   void AxesChanged(const workspace::AxesCalibration&) override {}
+  void ShowKeptCurves(std::span<const workspace::CurveLine>) override {}
   std::optional<std::string> RunExportDialog() override { return std::nullopt; }
   void SetClipboardText(const std::string&) override {}
   std::string DecimalSeparator() override { return "."; }

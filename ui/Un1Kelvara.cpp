@@ -302,6 +302,8 @@ void TForm1::BuildMenu() {
   Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   TraceCurve1 = addItem(Edit2, "TraceCurve1", "&Trace Curve");
   TraceCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  KeepCurve1 = addItem(Edit2, "KeepCurve1", "&Keep Curve");
+  KeepCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
   View1 = addMenu("View1", "&View");
   Stretch1 = addItem(View1, "Stretch1", "&Stretch to Window");
   Fit1 = addItem(View1, "Fit1", "&Fit to Window");
@@ -354,6 +356,7 @@ void TForm1::ConnectEntryPoints() {
   connect(ExportCsv1, &QAction::triggered, this, &TForm1::ExportCsv1Click);
   connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
   connect(TraceCurve1, &QAction::triggered, this, &TForm1::TraceCurve1Click);
+  connect(KeepCurve1, &QAction::triggered, this, &TForm1::KeepCurve1Click);
   connect(Axes1, &QAction::triggered, this, &TForm1::Axes1Click);
   connect(EscapeKey, &QShortcut::activated, this, &TForm1::EscapePress);
   // The view modes only change how the picture is shown, so they go to the view itself.
@@ -522,6 +525,10 @@ void TForm1::TraceCurve1Click() {
 
 void TForm1::TraceCurveAt(std::optional<gfx::Point> pixel, int reach) {
   RunShowingErrors(this, [&] { workspace_.TraceCurveAt(pixel, reach); });
+}
+
+void TForm1::KeepCurve1Click() {
+  RunShowingErrors(this, [this] { workspace_.KeepCurve1Click(); });
 }
 
 void TForm1::Axes1Click() { AxesWindow1->ShowBesideMainWindow(); }

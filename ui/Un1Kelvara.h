@@ -79,6 +79,7 @@ class TForm1 : public QMainWindow {
   // The left press on the picture view that an armed trace takes, over `pixel` (nothing in the
   // margin), with `reach` the picture pixels the view shows in a click's miss distance.
   void TraceCurveAt(std::optional<gfx::Point> pixel, int reach);
+  void KeepCurve1Click();
   void Axes1Click();
   // The Axes window's rows, check boxes and closing, Esc in either window, and a left click on
   // a button or menu item of either window other than a Pick button (before its own handler).
@@ -137,6 +138,7 @@ class TForm1 : public QMainWindow {
   QAction* Scan1;
   QAction* Copy1;
   QAction* TraceCurve1;
+  QAction* KeepCurve1;
   QMenu* View1;
   QAction* Stretch1;
   QAction* Fit1;

@@ -183,6 +183,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
         palette().window());
   }
   painter.setClipRect(QRectF(QPointF(0, 0), viewImage_.deviceIndependentSize()));
+  PaintLines(painter);
   PaintPointerSquare(painter);
   PaintMarks(painter);
 }
@@ -239,6 +240,34 @@ void PictureView::PaintMarks(QPainter& painter) const {
     painter.setPen(QPen(Qt::red, 1));
     painter.drawLines(lines, 2);
     painter.drawText(c + QPointF(arm + 2, -arm), mark.name);
+  }
+}
+
+void PictureView::SetLines(std::vector<Line> lines) {
+  if (lines == lines_) return;
+  lines_ = std::move(lines);
+  update();
+}
+
+void PictureView::PaintLines(QPainter& painter) const {
+  if (lines_.empty() || shownSize_.width <= 0 || shownSize_.height <= 0) return;
+  // Two picture pixels wide, half the scanned curve's pen.
+  constexpr double kPicturePixels = 2;
+  const double ratio = viewImage_.devicePixelRatio();
+  const double width = std::max(1.0, kPicturePixels * Zoom()) / ratio;
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  std::vector<QPointF> points;
+  for (const Line& line : lines_) {
+    painter.setPen(QPen(line.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    points.clear();
+    for (const gfx::Point& p : line.points)
+      points.push_back(ViewRectOf({p.x, p.y, p.x + 1, p.y + 1}).center());
+    // A line of one point is a dot.
+    if (points.size() == 1) {
+      painter.drawPoint(points.front());
+    } else {
+      painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+    }
   }
 }
 

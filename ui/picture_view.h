@@ -10,11 +10,13 @@
 // combines dropped pixels by AND, so thin dark lines and coloured overlays stay visible;
 // enlargement repeats pixels. Marks (the axes' picked points) are drawn by the view over the
 // picture as small named crosses, so they never enter the bitmap and survive whatever is drawn
-// there; so is the outline of the pointer square. Of the mouse it handles only what moves the view
-// (the wheel, Ctrl+wheel zooming, dragging with the middle button); clicks reach the workspace
-// through the main window's router, which asks the view for the picture pixel under the pointer.
+// there; so are the outline of the pointer square and the lines of the kept curves. Of the mouse it
+// handles only what moves the view (the wheel, Ctrl+wheel zooming, dragging with the middle
+// button); clicks reach the workspace through the main window's router, which asks the view for the
+// picture pixel under the pointer.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -62,6 +64,16 @@ class PictureView : public QWidget {
   };
   void SetMarks(std::vector<Mark> marks);
   const std::vector<Mark>& Marks() const { return marks_; }
+  // A line through the centres of picture pixels, drawn over the picture in its colour (a kept
+  // curve), half as wide as the scanned curve drawn into the picture, and never thinner than a
+  // device pixel.
+  struct Line {
+    std::vector<gfx::Point> points;
+    QColor colour;
+    friend bool operator==(const Line&, const Line&) = default;
+  };
+  void SetLines(std::vector<Line> lines);
+  const std::vector<Line>& Lines() const { return lines_; }
   // The outline of a square of picture pixels drawn over the picture (nothing when empty).
   void SetPointerSquare(const gfx::Rect& square);
   const gfx::Rect& PointerSquare() const { return pointerSquare_; }
@@ -131,6 +143,7 @@ class PictureView : public QWidget {
   // The logical rectangle of the widget that picture pixels `pixels` are shown in.
   QRectF ViewRectOf(const gfx::Rect& pixels) const;
   void PaintMarks(QPainter& painter) const;
+  void PaintLines(QPainter& painter) const;
   void PaintPointerSquare(QPainter& painter) const;
   // The device pixel under widget position `viewPos`.
   gfx::Point DevicePixelAt(QPoint viewPos) const;
@@ -142,6 +155,7 @@ class PictureView : public QWidget {
   gfx::Bitmap stretched_;
   QImage viewImage_;
   std::vector<Mark> marks_;
+  std::vector<Line> lines_;
   gfx::Rect pointerSquare_;
   ViewMode mode_ = ViewMode::Stretch;
   int zoomStep_ = 0;

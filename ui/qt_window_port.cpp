@@ -129,6 +129,13 @@ void QtWindowPort::AxesChanged(const workspace::AxesCalibration& axes) {
   form_.Image1->SetMarks(std::move(marks));
 }
 
+void QtWindowPort::ShowKeptCurves(std::span<const workspace::CurveLine> lines) {
+  std::vector<PictureView::Line> shown;
+  for (const workspace::CurveLine& line : lines)
+    shown.push_back({line.points, QColor(ToQRgb(line.colour))});
+  form_.Image1->SetLines(std::move(shown));
+}
+
 std::optional<std::string> QtWindowPort::RunExportDialog() { return ui::RunExportDialog(&form_); }
 
 void QtWindowPort::SetClipboardText(const std::string& text) {

@@ -75,10 +75,12 @@ void Workspace::Image1PixelMouseDown(MouseButton button, ShiftState shift, gfx::
   std::vector<int>& border = bottom ? state_.BottomBorder : state_.TopBorder;
   int& lastX = bottom ? state_.BottomLastX : state_.TopLastX;
   int& lastY = bottom ? state_.BottomLastY : state_.TopLastY;
+  int& firstX = bottom ? state_.BottomFirstX : state_.TopFirstX;
   (bottom ? state_.BottomDefined : state_.TopDefined) = true;
   port_.SetLabelVisible(bottom ? StatusLabel::BottomBorder : StatusLabel::TopBorder, true);
 
   if (lastX == 0) {
+    firstX = point.x;
     lastY = point.y;
     displayCanvas_.MoveTo(0, point.y);
     displayCanvas_.LineTo(point.x, point.y);

@@ -1,23 +1,24 @@
-// Export CSV and Copy: the samples of the last scan as a table, in the axes' units once the
-// axes are calibrated, in picture coordinates while nothing of a calibration is begun.
+// Export CSV and Copy: the samples of the last scan within the borders' drawn columns (see
+// sample_span.h) as a table, in the axes' units once the axes are calibrated, in picture
+// coordinates while nothing of a calibration is begun.
+//
+// With curves kept, the table holds them all, numbered in the order kept, and the last scan
+// after them unless it is the last one kept.
 //
 // Both refuse before a scan of the current picture and while a begun calibration is incomplete
 // or invalid, showing why; nothing changes then, and nothing changes when the file cannot be
 // written.
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "workspace/sample_span.h"
 #include "workspace/sample_table.h"
 #include "workspace/text_file.h"
 #include "workspace/workspace.h"
 
 namespace workspace {
-namespace {
-
-constexpr const char* kScanFirst = "Scan the curve first";
-
-}  // namespace
-
 std::optional<std::string> Workspace::SamplesAsTable(const TableFormat& format) {
   if (!state_.ScannedSinceLoad) {
     port_.ShowMessage(kScanFirst);
@@ -32,9 +33,15 @@ std::optional<std::string> Workspace::SamplesAsTable(const TableFormat& format) 
     }
     map = *check.map;
   }
-  const std::span<const float> values(state_.Values.data(),
-                                      static_cast<std::size_t>(state_.SampleCount));
-  return SampleTable(state_.StepX, state_.PicHeight, values, map ? &*map : nullptr, format);
+  const AxesMap* const axesMap = map ? &*map : nullptr;
+  const SampleSpan span = ExportedSamples(state_);
+  const CurveSamples scanned{span.first, std::span(state_.Values).subspan(span.first, span.Size())};
+  if (state_.KeptCurves.empty())
+    return SampleTable(state_.StepX, state_.PicHeight, scanned, axesMap, format);
+  std::vector<CurveSamples> curves;
+  for (const KeptCurve& kept : state_.KeptCurves) curves.push_back({kept.FirstSample, kept.Values});
+  if (!state_.ScanKept) curves.push_back(scanned);
+  return CurvesTable(state_.StepX, state_.PicHeight, curves, axesMap, format);
 }
 
 void Workspace::ExportCsv1Click() {

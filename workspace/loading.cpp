@@ -71,8 +71,11 @@ void Workspace::OpenPicture(const std::string& path) {
   state_.Axes.Armed.reset();
   state_.ScannedSinceLoad = false;
   state_.SamplesUnsaved = false;
+  state_.KeptCurves.clear();
+  state_.ScanKept = false;
 
   port_.PictureViewReplaced(state_.DisplayCopy);
+  ShowKeptCurves();
   port_.PointerFrameChanged(state_.FramePicture);
   port_.AxesChanged(state_.Axes);
   port_.PictureFileOpened(path);

@@ -7,6 +7,7 @@
 // shortest form that reads back to the same double.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,9 +25,21 @@ struct TableFormat {
 // of the full stop.
 std::string ShortestNumber(double value, std::string_view decimalSeparator = ".");
 
-// The header "x,y" (with a map) or "column,row" (without), then one line per non-zero sample
-// of values[0 .. sampleCount - 1], every line ended by a line feed.
-std::string SampleTable(int stepX, int picHeight, std::span<const float> values, const AxesMap* map,
+// Samples of one scan: values[k] is sample firstSample + k, at column (firstSample + k) * stepX.
+struct CurveSamples {
+  std::size_t firstSample = 0;
+  std::span<const float> values;
+};
+
+// The header "x,y" (with a map) or "column,row" (without), then one line per non-zero sample of
+// `samples`, every line ended by a line feed.
+std::string SampleTable(int stepX, int picHeight, CurveSamples samples, const AxesMap* map,
                         const TableFormat& format);
+
+// Several curves in one table: the header "curve,x,y" (or "curve,column,row"), then the lines of
+// each curve as SampleTable writes them, each led by the curve's number, counted from 1 in the
+// order given.
+std::string CurvesTable(int stepX, int picHeight, std::span<const CurveSamples> curves,
+                        const AxesMap* map, const TableFormat& format);
 
 }  // namespace workspace

@@ -65,6 +65,7 @@ void Workspace::Scan1Click() {
         i * state_.StepX,
         scan::CurveRow(state_.PicHeight, state_.Values[static_cast<std::size_t>(i)]));
   state_.ScannedSinceLoad = true;
+  state_.ScanKept = false;
   // A picture without columns has no samples to lose (and none that Save would write).
   state_.SamplesUnsaved = state_.SampleCount > 0;
   port_.SetLabelVisible(StatusLabel::ReadyToSave, true);

@@ -17,6 +17,7 @@
 #include "loader/picture_loader.h"
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
+#include "workspace/kept_curve.h"
 
 namespace workspace {
 
@@ -75,6 +76,9 @@ class WindowPort : public loader::PageChooser {
   // The axes calibration changed (a pick armed or made, a value or flag, a load): the Axes
   // window and the crosses on the picture view must show `axes`.
   virtual void AxesChanged(const AxesCalibration& axes) = 0;
+  // The picture view must draw these lines of the kept curves over the display copy, instead of
+  // those it drew before (none after a load).
+  virtual void ShowKeptCurves(std::span<const CurveLine> lines) = 0;
   // The export dialog: the full path chosen (it has asked before replacing a file), or nothing.
   virtual std::optional<std::string> RunExportDialog() = 0;
   // Puts UTF-8 `text` on the clipboard.

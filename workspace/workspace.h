@@ -81,6 +81,9 @@ class Workspace {
   // Copy: puts the same table on the clipboard, tab-separated, with the desktop's decimal
   // separator.
   void Copy1Click();
+  // Keep Curve: keeps the last scan's samples within the exported span, with the line colour, as
+  // the next numbered curve, which the view draws until the next load.
+  void KeepCurve1Click();
 
   // The main window is about to close: true when it may. While the samples of the last scan
   // have been neither saved, exported nor copied, that is the user's answer to the question.
@@ -146,6 +149,10 @@ class Workspace {
   std::optional<std::string> SamplesAsTable(const TableFormat& format);
   // Scan's message for colours not yet picked, or null when they are.
   const char* MissingColoursMessage() const;
+  // Hands the view the lines of the kept curves.
+  void ShowKeptCurves();
+  // What Export CSV, Copy and Keep Curve say before a scan of the current picture.
+  static constexpr const char* kScanFirst = "Scan the curve first";
   // The pointer frame pixel (X, Y) picks the armed axis row's position; see axes_pick.cpp.
   void PickAxisPoint(int X, int Y);
   // Ends the armed Pick, giving its row `position` when there is one, and shows the axes.

@@ -18,6 +18,7 @@
 #include "scan/Scangr.h"
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
+#include "workspace/kept_curve.h"
 
 namespace workspace {
 
@@ -70,6 +71,10 @@ struct WorkspaceState {
   bool SamplesUnsaved = false;
   // Trace Curve is armed: the next left press on the picture view starts the trace there.
   bool TraceArmed = false;
+  // The curves Keep Curve kept since the last load, in the order kept, and whether the last
+  // scan is the last of them (so that a table does not write it twice).
+  std::vector<KeptCurve> KeptCurves;
+  bool ScanKept = false;
 
   // The pictures of the two views.
   DisplayPicture DisplayCopy;

@@ -61,7 +61,8 @@ class FakeWindowPort : public workspace::WindowPort {
   std::optional<std::string> clipboard;
   std::string decimalSeparator = ".";
   int axesChanges = 0;
-  workspace::AxesCalibration shownAxes;  // as last reported
+  workspace::AxesCalibration shownAxes;              // as last reported
+  std::vector<workspace::CurveLine> keptCurveLines;  // as last reported
 
   std::optional<std::string> RunOpenPictureDialog() override {
     ++openDialogRuns;
@@ -146,6 +147,9 @@ class FakeWindowPort : public workspace::WindowPort {
   void AxesChanged(const workspace::AxesCalibration& axes) override {
     ++axesChanges;
     shownAxes = axes;
+  }
+  void ShowKeptCurves(std::span<const workspace::CurveLine> lines) override {
+    keptCurveLines.assign(lines.begin(), lines.end());
   }
   std::optional<std::string> RunExportDialog() override {
     ++exportDialogRuns;

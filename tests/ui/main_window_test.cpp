@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
@@ -84,6 +85,7 @@ class MainWindowTest : public QObject {
   void colourDifferenceShowsThePanelForGood();
   void portReadsAndSetsTheControls();
   void portShowsThePictures();
+  void keptCurvesAreDrawnOverThePictureAndOutliveNewMap();
   void exitClosesTheWindow();
 
  private:
@@ -356,7 +358,8 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
         {"Erase1", "&Erase", QKeySequence(Qt::Key_Delete)},
         {"Scan1", "&Scan", {}},
         {"Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"TraceCurve1", "&Trace Curve", QKeySequence(Qt::CTRL | Qt::Key_T)}}},
+        {"TraceCurve1", "&Trace Curve", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"KeepCurve1", "&Keep Curve", QKeySequence(Qt::CTRL | Qt::Key_K)}}},
       {"View1",
        "&View",
        {{"Stretch1", "&Stretch to Window", {}},
@@ -801,4 +804,60 @@ void MainWindowTest::exitClosesTheWindow() {
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::keptCurvesAreDrawnOverThePictureAndOutliveNewMap() {
+  constexpr gfx::Colour ink = gfx::MakeColour(20, 40, 200);
+  gfx::Bitmap picture(300, 200, gfx::clWhite);
+  for (int x = 0; x < 300; ++x)
+    for (int y = 99; y <= 101; ++y) picture.SetPixel(x, y, ink);
+  LoadPicture(Form(), WritePicture(dir_.filePath("curve.bmp"), picture));
+  ui::TForm1& f = Form();
+  f.ActualSize1->trigger();
+  f.Work().EditStateForTests([&](workspace::WorkspaceState& s) {
+    s.LineR = gfx::RedOf(ink);
+    s.LineG = gfx::GreenOf(ink);
+    s.LineB = gfx::BlueOf(ink);
+    s.Threshold = 1000;
+    s.NoColors = false;
+    s.NeedBackground = false;
+  });
+  const auto clickPixel = [&](gfx::Point pixel, Qt::MouseButton button,
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const std::optional<QPoint> at = uitest::PointShowingPixel(*f.Image1, pixel);
+    if (at) Drag(button, f.Image1, *at, f.Image1, *at, modifiers);
+  };
+  f.Grid1Click();
+  for (const int x : {20, 280}) {
+    clickPixel({x, 60}, Qt::LeftButton);
+    clickPixel({x, 140}, Qt::LeftButton, Qt::ShiftModifier);
+  }
+  f.Scan1Click();
+  f.KeepCurve1->trigger();
+  QCOMPARE(f.Image1->Lines().size(), std::size_t{1});
+  const ui::PictureView::Line kept = f.Image1->Lines().front();
+  QCOMPARE(kept.colour, QColor(20, 40, 200));
+  QCOMPARE(kept.points.size(), std::size_t{261});
+
+  // Erase a square of the line and start the next map: the picture has lost the line there and
+  // the scanned curve is gone, while the kept curve is still drawn over the picture.
+  f.TrackBar1->setValue(20);
+  clickPixel({150, 95}, Qt::RightButton);
+  f.Erase1Click();
+  f.Grid1Click();
+  QCOMPARE(f.Image1->Lines().front(), kept);
+  const gfx::Rect square = f.Work().PointerSquare();
+  QVERIFY(square.top <= 99 && square.bottom > 101);
+  const auto point = std::find_if(kept.points.begin(), kept.points.end(), [&](gfx::Point p) {
+    return p.x == square.left + square.Width() / 2;
+  });
+  QVERIFY(point != kept.points.end());
+  const std::optional<QPoint> at = uitest::PointShowingPixel(*f.Image1, *point);
+  QVERIFY(at);
+  const QImage shown = f.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const double ratio = shown.devicePixelRatio();
+  const QPoint device(static_cast<int>(at->x() * ratio), static_cast<int>(at->y() * ratio));
+  const QRgb over = shown.pixel(device);
+  QVERIFY2(qBlue(over) > 150 && qRed(over) < 80, qPrintable(QColor(over).name()));
+  QCOMPARE(f.Image1->ViewImage().pixel(device), qRgb(255, 255, 255));
+}
+
 #include "main_window_test.moc"

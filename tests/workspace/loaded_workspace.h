@@ -107,9 +107,12 @@ class LoadedWorkspaceTest : public ::testing::Test {
     PlacePointer(8, 4);
     ws.Image2MouseUp(workspace::MouseButton::Right, workspace::ShiftState{}, 64, 64);
     ws.Grid1Click();
-    ws.Image1MouseDown(workspace::MouseButton::Left, workspace::ShiftState{}, 4, 2);
-    ws.Image1MouseDown(workspace::MouseButton::Left, workspace::ShiftState{true, false, false}, 4,
-                       20);
+    // Both borders drawn over columns 1 to 5, so that every sample lies within the exported span.
+    for (const int x : {2, 10}) {
+      ws.Image1MouseDown(workspace::MouseButton::Left, workspace::ShiftState{}, x, 2);
+      ws.Image1MouseDown(workspace::MouseButton::Left, workspace::ShiftState{true, false, false}, x,
+                         20);
+    }
     ws.Scan1Click();
     ASSERT_TRUE(port.messages.empty());
   }
