@@ -3,6 +3,7 @@
 // border points and the scan take it over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -242,6 +243,13 @@ TEST_F(TraceTest, TheBandIsTheOneNewMapAndBorderPointsWouldLeave) {
   EXPECT_FLOAT_EQ(s.Values[149], 1.0f - 41.0f / kHeight);
   EXPECT_EQ(s.Values[20], 0.0f);
   EXPECT_EQ(s.Values[160], 0.0f);
+
+  // Copy writes the traced columns 50 ... 149 that both borders cover: a header and 100 rows.
+  ws.Copy1Click();
+  ASSERT_TRUE(port.clipboard);
+  EXPECT_EQ(std::count(port.clipboard->begin(), port.clipboard->end(), '\n'), 101);
+  EXPECT_EQ(port.clipboard->substr(0, port.clipboard->find('\n', port.clipboard->find('\n') + 1)),
+            "column\trow\n50\t41.00000262260437");  // the row the float sample gives back
 }
 
 TEST_F(TraceTest, ArmingNeedsTheColoursAndEndsWithTheClickOrEsc) {
