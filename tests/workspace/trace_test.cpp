@@ -275,6 +275,14 @@ TEST_F(TraceTest, ArmingNeedsTheColoursAndEndsWithTheClickOrEsc) {
   EXPECT_TRUE(ws.State().TraceArmed);
   ws.TraceDisarm();
   EXPECT_FALSE(ws.State().TraceArmed);
+  // A tick's Pick and the trace never wait for the same click: arming one disarms the other.
+  ws.AxesPickClick(workspace::AxisRow::X1);
+  ws.TraceCurve1Click();
+  EXPECT_TRUE(ws.State().TraceArmed);
+  EXPECT_FALSE(ws.State().Axes.Armed);
+  ws.AxesPickClick(workspace::AxisRow::X1);
+  EXPECT_FALSE(ws.State().TraceArmed);
+  ws.AxesDisarm();
   {
     // Not armed, a trace's click changes nothing.
     const testsupport::WorkspaceSnapshot before(ws);
