@@ -8,6 +8,12 @@
 // 4 x, -4 is 1/16); each must cost what the visible part costs, against the whole reduction
 // (BM_SetPicture/10000) and today's repaint (BM_Repaint) of the same run.
 //
+// Show Matching Pixels on the 10000 x 10000 picture shown through a display copy with a line
+// drawn across it, fitted (argument 99) and at fixed zooms, at the starting view size and at a
+// large one (the second argument, the view's width, 4:3): a repaint with the tint on (what every
+// exposure costs, under 16 ms) and off, a new colour test (a background pick) and the tint
+// turned on.
+//
 // Run: bench_picture_view (it selects the offscreen platform itself unless QT_QPA_PLATFORM is
 // set).
 #include <benchmark/benchmark.h>
@@ -18,7 +24,9 @@
 
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
+#include "scan/column_sample.h"
 #include "ui/picture_view.h"
 
 namespace {
@@ -175,6 +183,90 @@ BENCHMARK(BM_BorderSegmentAsShown)
     ->Arg(2)
     ->Arg(-4)
     ->Unit(benchmark::kMicrosecond);
+
+// The large picture's display copy with a line across its middle, as after a border click.
+const gfx::CopyOnWriteBitmap& DisplayCopyOfTheLargePicture() {
+  static std::unique_ptr<gfx::CopyOnWriteBitmap> copy;
+  if (!copy) {
+    copy = std::make_unique<gfx::CopyOnWriteBitmap>(PictureOfSide(10000));
+    for (int x = 0; x < 10000; ++x) copy->SetPixel(x, 5000 + x / 100, gfx::clGreen);
+  }
+  return *copy;
+}
+
+// The argument for a fitted view.
+constexpr int kFitted = 99;
+
+// Black ink against white paper at the factor 5.
+constexpr scan::LineMatch kBlackInk{0, 0, 0, 97537};
+
+// A view of `width` x `width` * 3 / 4 showing the display copy with the tint on, fitted or at
+// zoom step `step`, scrolled to the middle.
+std::unique_ptr<ui::PictureView> TintedView(int step, int width) {
+  auto view = std::make_unique<ui::PictureView>();
+  view->resize(width, width * 3 / 4);
+  view->show();
+  QApplication::processEvents();
+  view->SetPicture(&DisplayCopyOfTheLargePicture());
+  view->SetColourTest(kBlackInk);
+  view->ShowMatchingPixels(true);
+  if (step == kFitted) {
+    view->FitToWindow();
+  } else {
+    view->ActualSize();
+    for (int i = 0; i < step; ++i) view->ZoomIn();
+    for (int i = 0; i > step; --i) view->ZoomOut();
+    const gfx::Rect c = view->Placement().content;
+    view->ScrollTo({c.Width() / 2, c.Height() / 2});
+  }
+  QApplication::processEvents();
+  return view;
+}
+
+// The third argument 0 turns the tint off again: the same repaint without it, to compare.
+void BM_RepaintWithMatchingPixels(benchmark::State& state) {
+  auto view = TintedView(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  view->ShowMatchingPixels(state.range(2) != 0);
+  for (auto _ : state) view->repaint();
+}
+BENCHMARK(BM_RepaintWithMatchingPixels)
+    ->ArgsProduct({{kFitted}, {kViewWidth, 1600}, {1, 0}})
+    ->ArgsProduct({{0, 2, -3}, {1600}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A background pick: another threshold for the same ink, the whole view recomposed, repainted.
+void BM_MatchingPixelsNewTest(benchmark::State& state) {
+  auto view = TintedView(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  int i = 0;
+  for (auto _ : state) {
+    scan::LineMatch test = kBlackInk;
+    test.limit -= i++ % 2;
+    view->SetColourTest(test);
+    view->repaint();
+  }
+}
+BENCHMARK(BM_MatchingPixelsNewTest)
+    ->Args({kFitted, 1600})
+    ->Args({0, 1600})
+    ->Unit(benchmark::kMicrosecond);
+
+// View > Show Matching Pixels turned on (the picture's colours at the view reduced anew) and
+// the repaint; turning it off between the rounds is not timed.
+void BM_MatchingPixelsTurnedOn(benchmark::State& state) {
+  auto view = TintedView(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    view->ShowMatchingPixels(false);
+    state.ResumeTiming();
+    view->ShowMatchingPixels(true);
+    view->repaint();
+  }
+}
+BENCHMARK(BM_MatchingPixelsTurnedOn)
+    ->Args({kFitted, kViewWidth})
+    ->Args({kFitted, 1600})
+    ->Args({0, 1600})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

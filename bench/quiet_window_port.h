@@ -55,6 +55,7 @@ class QuietWindowPort : public workspace::WindowPort {
   void PointerFrameChanged(const gfx::Bitmap&) override {}
   void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
   void SetLabelVisible(workspace::StatusLabel, bool) override {}
+  void ShowColourTest(const std::optional<scan::LineMatch>&) override {}
   void AxesChanged(const workspace::AxesCalibration&) override {}
   void ShowKeptCurves(std::span<const workspace::CurveLine>) override {}
   std::optional<std::string> RunExportDialog() override { return std::nullopt; }

@@ -130,6 +130,20 @@ const Colour* CopyOnWriteBitmap::RowSpan(int y, int x0, int x1, Colour* scratch)
   return scratch;
 }
 
+bool CopyOnWriteBitmap::SharesSource(const Rect& r) const {
+  const Rect inside = Intersect(r, Bounds());
+  if (inside.Empty() || privateTiles_ == 0) return true;
+  for (int ty = inside.top >> shift_; ty <= (inside.bottom - 1) >> shift_; ++ty) {
+    for (int tx = inside.left >> shift_; tx <= (inside.right - 1) >> shift_; ++tx) {
+      if (tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tileColumns_) +
+                 static_cast<std::size_t>(tx)] != nullptr) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 std::vector<Rect> CopyOnWriteBitmap::ShowSource() {
   std::vector<Rect> dropped;
   if (privateTiles_ == 0) return dropped;

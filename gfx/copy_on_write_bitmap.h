@@ -97,6 +97,10 @@ class CopyOnWriteBitmap {
   // tile when the list cannot be had.
   std::vector<Rect> ShowSource();
 
+  // Whether every pixel of `r` inside the picture lies in a shared tile, so that the copy shows
+  // the source's own pixels there (true for a rectangle outside the picture).
+  bool SharesSource(const Rect& r) const;
+
   // How many tiles hold pixels of their own, and the bytes the copy holds beyond its source
   // (tile table, private tiles and the kept memory of dropped ones).
   std::size_t PrivateTileCount() const { return privateTiles_; }

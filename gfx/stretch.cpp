@@ -222,4 +222,17 @@ Rect DestPixelsCovering(const Rect& destRect, const Rect& sourceRect, const Rect
           static_cast<int>(ax.d0 + x1 + 1), static_cast<int>(ay.d0 + y1 + 1)};
 }
 
+Rect SourcePixelsRead(const Rect& destRect, const Rect& sourceRect, const Rect& destPixels) {
+  const Rect d = Intersect(destRect, destPixels);
+  if (d.Empty() || sourceRect.Empty()) return {};
+  const Axis ax = HorizontalAxis(destRect, sourceRect);
+  const Axis ay = VerticalAxis(destRect, sourceRect);
+  // The spans grow with d: the first pixel's begins first, the last one's ends last. Every span
+  // lies inside sourceRect, so the edges fit in an int.
+  return {static_cast<int>(ax.Begin(int64_t{d.left} - ax.d0)),
+          static_cast<int>(ay.Begin(int64_t{d.top} - ay.d0)),
+          static_cast<int>(ax.End(int64_t{d.right} - 1 - ax.d0)),
+          static_cast<int>(ay.End(int64_t{d.bottom} - 1 - ay.d0))};
+}
+
 }  // namespace gfx

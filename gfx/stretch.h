@@ -33,4 +33,8 @@ void StretchCopy(CopyOnWriteBitmap& dest, const Rect& destRect, const Bitmap& so
 // `sourceChange` under the destRect <-> sourceRect mapping; empty when none does.
 Rect DestPixelsCovering(const Rect& destRect, const Rect& sourceRect, const Rect& sourceChange);
 
+// The other way round: the smallest source rectangle (inside sourceRect) holding every source
+// pixel that the destination pixels `destPixels` (clipped to destRect) read; empty when none.
+Rect SourcePixelsRead(const Rect& destRect, const Rect& sourceRect, const Rect& destPixels);
+
 }  // namespace gfx

@@ -19,6 +19,7 @@ struct LineMatch {
   int lineG = 0;
   int lineB = 0;
   int limit = 0;
+  friend bool operator==(const LineMatch&, const LineMatch&) = default;
 };
 
 // The rows top ... bottom - 1 of column x; empty when top >= bottom.

@@ -317,6 +317,8 @@ void TForm1::BuildMenu() {
       {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   ZoomOut1 = addItem(View1, "ZoomOut1", "Zoom &Out");
   ZoomOut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  ShowMatchingPixels1 = addItem(View1, "ShowMatchingPixels1", "Show &Matching Pixels");
+  ShowMatchingPixels1->setCheckable(true);
   Options1 = addMenu("Options1", "&Options");
   Colordifference1 = addItem(Options1, "Colordifference1", "Color &difference");
   Axes1 = addItem(Options1, "Axes1", "&Axes");
@@ -365,6 +367,7 @@ void TForm1::ConnectEntryPoints() {
   connect(ActualSize1, &QAction::triggered, Image1, &PictureView::ActualSize);
   connect(ZoomIn1, &QAction::triggered, Image1, &PictureView::ZoomIn);
   connect(ZoomOut1, &QAction::triggered, Image1, &PictureView::ZoomOut);
+  connect(ShowMatchingPixels1, &QAction::toggled, Image1, &PictureView::ShowMatchingPixels);
   connect(Image1, &PictureView::ViewModeChanged, this, [this] {
     Stretch1->setChecked(Image1->Mode() == ViewMode::Stretch);
     Fit1->setChecked(Image1->Mode() == ViewMode::Fit);

@@ -145,6 +145,7 @@ class TForm1 : public QMainWindow {
   QAction* ActualSize1;
   QAction* ZoomIn1;
   QAction* ZoomOut1;
+  QAction* ShowMatchingPixels1;
   QMenu* Options1;
   QAction* Colordifference1;
   QAction* Axes1;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <span>
 #include <thread>
@@ -174,7 +175,7 @@ void PictureView::paintEvent(QPaintEvent* event) {
   // The image holds device pixels: the exposed part is drawn from its device pixels, 1:1.
   const double r = viewImage_.devicePixelRatio();
   const QRect shown = exposed & QRect(QPoint(0, 0), viewImage_.deviceIndependentSize().toSize());
-  painter.drawImage(QRectF(shown), viewImage_,
+  painter.drawImage(QRectF(shown), ImageToPaint(),
                     QRectF(shown.x() * r, shown.y() * r, shown.width() * r, shown.height() * r));
   // The corner between two scroll bars.
   if (horizontal_->isVisible() && vertical_->isVisible()) {
@@ -301,6 +302,39 @@ gfx::Size PictureView::PictureSize() const {
 void PictureView::StretchFromPicture(std::span<const gfx::Rect> regions) {
   std::visit([&](const auto* p) { StretchOntoView(stretched_, placement_, *p, regions); },
              picture_);
+  StretchTestedColours(regions);
+}
+
+void PictureView::StretchTestedColours(std::span<const gfx::Rect> regions) {
+  if (!tint_.Shown() || stretched_.Empty() || ShowsTestedPicture()) return;
+  const auto* copy = std::get<const gfx::CopyOnWriteBitmap*>(picture_);
+  if (copy == nullptr || copy->Source() == nullptr) return;
+  gfx::Bitmap& colours = tint_.TestedColours(stretched_.Dimensions());
+  // Where the display copy still shares the picture's pixels, the view's reduction of it is the
+  // picture's: those view pixels are copied from the view's own, which were just computed, and
+  // only blocks that read a tile drawn on are reduced from the picture again. So a load, a
+  // scroll or a zoom step with the tint on costs little more than without.
+  constexpr int kBlock = 32;
+  std::vector<gfx::Rect> drawnOn;
+  for (const gfx::Rect& region : regions) {
+    const gfx::Rect r = gfx::Intersect(region, colours.Bounds());
+    for (int top = r.top; top < r.bottom; top += kBlock) {
+      for (int left = r.left; left < r.right; left += kBlock) {
+        const gfx::Rect block{left, top, std::min(left + kBlock, r.right),
+                              std::min(top + kBlock, r.bottom)};
+        const gfx::Rect read = gfx::SourcePixelsRead(placement_.content, placement_.source, block);
+        if (!copy->SharesSource(read)) {
+          drawnOn.push_back(block);
+          continue;
+        }
+        for (int y = block.top; y < block.bottom; ++y) {
+          std::memcpy(colours.Row(y) + block.left, stretched_.Row(y) + block.left,
+                      static_cast<std::size_t>(block.Width()) * sizeof(gfx::Colour));
+        }
+      }
+    }
+  }
+  StretchOntoView(colours, placement_, *copy->Source(), drawnOn);
 }
 
 void PictureView::RecomputeAll() {
@@ -310,6 +344,7 @@ void PictureView::RecomputeAll() {
     // Release the buffers: an empty view or no picture shows only the window's face colour.
     stretched_ = gfx::Bitmap();
     viewImage_ = QImage();
+    tint_.Release();
     shownSize_ = {};
     return;
   }
@@ -337,6 +372,54 @@ void PictureView::ConvertToViewImage(const gfx::Rect& r) {
     QRgb* to = reinterpret_cast<QRgb*>(viewImage_.scanLine(y)) + r.left;
     for (int x = 0; x < r.Width(); ++x) to[x] = ToQRgb(from[x]);
   }
+  ComposeTint(r);
+}
+
+void PictureView::ComposeTint(const gfx::Rect& r) {
+  if (!tint_.Shown() || stretched_.Empty()) return;
+  const gfx::Bitmap& tested =
+      ShowsTestedPicture() ? stretched_ : tint_.TestedColours(stretched_.Dimensions());
+  tint_.Compose(tested, stretched_, viewImage_,
+                gfx::Intersect(placement_.content, stretched_.Bounds()), r);
+}
+
+bool PictureView::ShowsTestedPicture() const {
+  return std::holds_alternative<const gfx::Bitmap*>(picture_);
+}
+
+void PictureView::ShowMatchingPixels(bool shown) {
+  if (shown == tint_.Wanted()) return;
+  tint_.SetWanted(shown);
+  RefreshTint();
+}
+
+void PictureView::SetColourTest(const std::optional<scan::LineMatch>& test) {
+  if (test == tint_.Test()) return;
+  const bool wasShown = tint_.Shown();
+  tint_.SetTest(test);
+  if (wasShown && tint_.Shown()) {
+    // The picture's colours at the view pixels stay what they were: only the test is new.
+    ComposeTint(stretched_.Bounds());
+    update();
+    return;
+  }
+  RefreshTint();
+}
+
+void PictureView::RefreshTint() {
+  if (!tint_.Shown() || stretched_.Empty()) {
+    tint_.Release();
+  } else {
+    const gfx::Rect view = stretched_.Bounds();
+    const gfx::Rect shown = gfx::Intersect(placement_.content, view);
+    StretchTestedColours(std::span(&shown, 1));
+    ComposeTint(view);
+  }
+  update();
+}
+
+const QImage& PictureView::ImageToPaint() const {
+  return tint_.Shown() && !tint_.Image().isNull() ? tint_.Image() : viewImage_;
 }
 
 }  // namespace ui

@@ -10,10 +10,10 @@
 // combines dropped pixels by AND, so thin dark lines and coloured overlays stay visible;
 // enlargement repeats pixels. Marks (the axes' picked points) are drawn by the view over the
 // picture as small named crosses, so they never enter the bitmap and survive whatever is drawn
-// there; so are the outline of the pointer square and the lines of the kept curves. Of the mouse it
-// handles only what moves the view (the wheel, Ctrl+wheel zooming, dragging with the middle
-// button); clicks reach the workspace through the main window's router, which asks the view for the
-// picture pixel under the pointer.
+// there; so are the outline of the pointer square, the lines of the kept curves and the tint of
+// Show Matching Pixels (ui/matching_tint.h). Of the mouse it handles only what moves the view
+// (the wheel, Ctrl+wheel zooming, dragging with the middle button); clicks reach the workspace
+// through the main window's router, which asks the view for the picture pixel under the pointer.
 #pragma once
 
 #include <QColor>
@@ -33,6 +33,8 @@
 #include "gfx/bitmap.h"
 #include "gfx/copy_on_write_bitmap.h"
 #include "gfx/geometry.h"
+#include "scan/column_sample.h"
+#include "ui/matching_tint.h"
 #include "ui/view_placement.h"
 
 class QScrollBar;
@@ -106,7 +108,14 @@ class PictureView : public QWidget {
   using StretchMapping = std::function<std::optional<gfx::Point>(QPoint viewPos)>;
   void SetStretchMapping(StretchMapping mapping) { stretchMapping_ = std::move(mapping); }
 
-  // The viewport-sized image being shown, at the screen's device pixels (for tests).
+  // Show Matching Pixels: tints the view pixels whose picture colour passes `test` (see
+  // ui/matching_tint.h); nothing is tinted without a test.
+  void ShowMatchingPixels(bool shown);
+  bool ShowsMatchingPixels() const { return tint_.Wanted(); }
+  void SetColourTest(const std::optional<scan::LineMatch>& test);
+
+  // The viewport-sized image of the picture, at the screen's device pixels, without the tint
+  // (for tests).
   const QImage& ViewImage() const { return viewImage_; }
 
  signals:
@@ -136,6 +145,17 @@ class PictureView : public QWidget {
   int ZoomStepAfter(int steps) const;
   // StretchCopy of the view pixels in `regions` (not overlapping) from the picture.
   void StretchFromPicture(std::span<const gfx::Rect> regions);
+  // The picture's colours at the view pixels in `regions` for the tint, when it is shown.
+  void StretchTestedColours(std::span<const gfx::Rect> regions);
+  // Whether the view shows a plain picture (no display copy over it), whose own pixels are then
+  // the ones the colour test reads; a display copy's are those of its source, under the overlays.
+  bool ShowsTestedPicture() const;
+  // Recomputes view pixels `r` of the tinted image, when the tint is shown.
+  void ComposeTint(const gfx::Rect& r);
+  // Recomputes the tint over the whole view (or releases it when it is not shown).
+  void RefreshTint();
+  // The image paintEvent draws: the view's image, or its tinted copy.
+  const QImage& ImageToPaint() const;
   // Recomputes every pixel of a viewport of the current size.
   void RecomputeAll();
   // Copies view pixels `r` of stretched_ into viewImage_ as opaque RGB32.
@@ -167,6 +187,11 @@ class PictureView : public QWidget {
   // While the middle button drags: where it was pressed and the scroll position then.
   std::optional<std::pair<QPoint, gfx::Point>> drag_;
   StretchMapping stretchMapping_;
+  MatchingTint tint_;
 };
+
+// Moves the pixels of `view` by (dx, dy), as a scroll moves the picture; the pixels moved in
+// from outside keep whatever they held.
+void ShiftPixels(gfx::Bitmap& view, int dx, int dy);
 
 }  // namespace ui

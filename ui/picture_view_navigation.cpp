@@ -25,8 +25,11 @@ namespace ui {
 
 namespace {
 
-// Moves the pixels of `view` by (dx, dy), as a scroll moves the picture; the pixels moved in
-// from outside keep whatever they held.
+// One notch of the wheel scrolls this many logical pixels.
+constexpr int kWheelScroll = 60;
+
+}  // namespace
+
 void ShiftPixels(gfx::Bitmap& view, int dx, int dy) {
   const int w = view.Width();
   const int h = view.Height();
@@ -44,11 +47,6 @@ void ShiftPixels(gfx::Bitmap& view, int dx, int dy) {
     for (int y = 0; y < h + dy; ++y) moveRow(y, y - dy);
   }
 }
-
-// One notch of the wheel scrolls this many logical pixels.
-constexpr int kWheelScroll = 60;
-
-}  // namespace
 
 void PictureView::Lay() {
   const gfx::Size device = DeviceSize();
@@ -113,6 +111,8 @@ void PictureView::ScrollTo(gfx::Point scroll) {
     // What was in view stays valid where it moved to; only the strips that came into view are
     // stretched anew.
     ShiftPixels(stretched_, dx, dy);
+    if (tint_.Shown() && !ShowsTestedPicture())
+      ShiftPixels(tint_.TestedColours(stretched_.Dimensions()), dx, dy);
     std::vector<gfx::Rect> strips;
     if (dx > 0) strips.push_back({0, 0, dx, view.bottom});
     if (dx < 0) strips.push_back({view.right + dx, 0, view.right, view.bottom});

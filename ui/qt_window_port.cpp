@@ -119,6 +119,10 @@ void QtWindowPort::SetLabelVisible(workspace::StatusLabel which, bool visible) {
   }
 }
 
+void QtWindowPort::ShowColourTest(const std::optional<scan::LineMatch>& test) {
+  form_.Image1->SetColourTest(test);
+}
+
 void QtWindowPort::AxesChanged(const workspace::AxesCalibration& axes) {
   form_.AxesWindow1->ShowAxes(axes);
   std::vector<PictureView::Mark> marks;

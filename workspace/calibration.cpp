@@ -6,6 +6,7 @@
 // of SrcBitmap, and a release outside the frame reads the invalid colour (all channels 255).
 // While an axis Pick is armed, the left release picks the axis point instead (axes_pick.cpp).
 #include <cstdint>
+#include <optional>
 
 #include "workspace/picture_point.h"
 #include "workspace/workspace.h"
@@ -30,6 +31,7 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
     state_.NeedBackground = true;
     state_.NoColors = false;
     port_.SetSwatchColour(Swatch::LineColour, c);
+    ReportColourTest();
     return;
   }
 
@@ -41,6 +43,17 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
   if (t < state_.Threshold || state_.NeedBackground) state_.Threshold = t;
   state_.NeedBackground = false;
   port_.SetSwatchColour(Swatch::Background, c);
+  ReportColourTest();
+}
+
+void Workspace::ReportColourTest() {
+  // A background pick before any line colour changes Threshold, but no test is defined yet.
+  if (state_.NoColors) {
+    port_.ShowColourTest(std::nullopt);
+  } else {
+    port_.ShowColourTest(
+        scan::LineMatch{state_.LineR, state_.LineG, state_.LineB, state_.Threshold});
+  }
 }
 
 }  // namespace workspace

@@ -34,7 +34,7 @@ std::optional<std::string> Workspace::SamplesAsTable(const TableFormat& format) 
     map = *check.map;
   }
   const AxesMap* const axesMap = map ? &*map : nullptr;
-  const SampleSpan span = ExportedSamples(state_);
+  const SampleSpan span = state_.ScannedSpan;
   const CurveSamples scanned{span.first, std::span(state_.Values).subspan(span.first, span.Size())};
   if (state_.KeptCurves.empty())
     return SampleTable(state_.StepX, state_.PicHeight, scanned, axesMap, format);

@@ -40,11 +40,11 @@ void Workspace::KeepCurve1Click() {
     port_.ShowMessage(kScanFirst);
     return;
   }
-  const SampleSpan span = ExportedSamples(state_);
+  const SampleSpan span = state_.ScannedSpan;
   const auto values = state_.Values.begin() + static_cast<std::ptrdiff_t>(span.first);
   state_.KeptCurves.push_back(
       {span.first, std::vector<float>(values, values + static_cast<std::ptrdiff_t>(span.Size())),
-       gfx::MakeColour(state_.LineR, state_.LineG, state_.LineB)});
+       state_.ScannedColour});
   state_.ScanKept = true;
   ShowKeptCurves();
 }

@@ -78,6 +78,7 @@ void Workspace::OpenPicture(const std::string& path) {
   ShowKeptCurves();
   port_.PointerFrameChanged(state_.FramePicture);
   port_.AxesChanged(state_.Axes);
+  ReportColourTest();
   port_.PictureFileOpened(path);
 }
 

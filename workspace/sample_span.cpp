@@ -1,6 +1,8 @@
 // The samples within the borders' drawn columns.
 #include "workspace/sample_span.h"
 
+#include "workspace/workspace_state.h"
+
 #include <algorithm>
 
 namespace workspace {

@@ -12,9 +12,9 @@
 
 #include <cstddef>
 
-#include "workspace/workspace_state.h"
-
 namespace workspace {
+
+struct WorkspaceState;
 
 // The sample indices first ... end - 1 (first == end when empty).
 struct SampleSpan {

@@ -9,6 +9,7 @@
 
 #include "scan/column_sample.h"
 #include "scan/curve_row.h"
+#include "workspace/sample_span.h"
 #include "workspace/workspace.h"
 
 namespace workspace {
@@ -66,6 +67,8 @@ void Workspace::Scan1Click() {
         scan::CurveRow(state_.PicHeight, state_.Values[static_cast<std::size_t>(i)]));
   state_.ScannedSinceLoad = true;
   state_.ScanKept = false;
+  state_.ScannedSpan = ExportedSamples(state_);
+  state_.ScannedColour = gfx::MakeColour(state_.LineR, state_.LineG, state_.LineB);
   // A picture without columns has no samples to lose (and none that Save would write).
   state_.SamplesUnsaved = state_.SampleCount > 0;
   port_.SetLabelVisible(StatusLabel::ReadyToSave, true);

@@ -15,6 +15,7 @@
 #include "gfx/colour.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "scan/column_sample.h"
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
 #include "workspace/kept_curve.h"
@@ -72,6 +73,10 @@ class WindowPort : public loader::PageChooser {
   // Sets a swatch's background colour and repaints it at once. The value may be kInvalidColour.
   virtual void SetSwatchColour(Swatch which, gfx::Colour colour) = 0;
   virtual void SetLabelVisible(StatusLabel which, bool visible) = 0;
+  // The colour test a scan would apply now (the line colour and Threshold), or nothing while no
+  // line colour has been picked; told at every colour pick and at every load, for the window to
+  // show which pixels pass it.
+  virtual void ShowColourTest(const std::optional<scan::LineMatch>& test) = 0;
 
   // The axes calibration changed (a pick armed or made, a value or flag, a load): the Axes
   // window and the crosses on the picture view must show `axes`.

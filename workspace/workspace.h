@@ -145,6 +145,8 @@ class Workspace {
   // Tells the port which rectangles of the display copy changed since the last report, and
   // `alsoChanged`.
   void ReportDisplayChanges(std::span<const gfx::Rect> alsoChanged = {});
+  // Tells the port the colour test as it stands (see WindowPort::ShowColourTest).
+  void ReportColourTest();
   // The samples as a table for Export CSV and Copy, or nothing after showing why not.
   std::optional<std::string> SamplesAsTable(const TableFormat& format);
   // Scan's message for colours not yet picked, or null when they are.

@@ -19,6 +19,7 @@
 #include "workspace/axes.h"
 #include "workspace/display_picture.h"
 #include "workspace/kept_curve.h"
+#include "workspace/sample_span.h"
 
 namespace workspace {
 
@@ -75,6 +76,11 @@ struct WorkspaceState {
   // scan is the last of them (so that a table does not write it twice).
   std::vector<KeptCurve> KeptCurves;
   bool ScanKept = false;
+  // What the last scan took its curve from: the span of its samples that the borders bounded
+  // then, and the line colour. Export, Copy and Keep Curve use them, so that border points or a
+  // colour picked after the scan (for the next curve) do not change what the scan's curve is.
+  SampleSpan ScannedSpan;
+  gfx::Colour ScannedColour = gfx::clBlack;
 
   // The pictures of the two views.
   DisplayPicture DisplayCopy;

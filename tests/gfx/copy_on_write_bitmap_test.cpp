@@ -161,6 +161,29 @@ TEST(CopyOnWriteBitmapTest, DrawingTheSourceBackDropsThePrivateTilesAndReportsWh
   EXPECT_TRUE(SameAs(over, changing));
 }
 
+TEST(CopyOnWriteBitmapTest, SharesSourceWhereNoTileWasDrawnOn) {
+  const Bitmap source = Pattern(kWidth, kHeight);
+  CopyOnWriteBitmap shared(source, kTileShift);
+  EXPECT_TRUE(shared.SharesSource(shared.Bounds()));
+  shared.SetPixel(20, 40, clWhite);  // tile (1, 2): pixels 16 ... 31, 32 ... 47
+  struct Case {
+    Rect r;
+    bool shares;
+  };
+  const Case cases[] = {
+      {shared.Bounds(), false}, {{16, 32, 32, 48}, false},     {{31, 47, 32, 48}, false},
+      {{0, 0, 16, 50}, true},   {{32, 0, 70, 50}, true},       {{16, 0, 32, 32}, true},
+      {{16, 48, 32, 50}, true}, {{-100, -100, 17, 33}, false}, {{100, 0, 200, 50}, true},
+      {{20, 40, 20, 40}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shared.SharesSource(c.r), c.shares)
+        << c.r.left << " " << c.r.top << " " << c.r.right << " " << c.r.bottom;
+  }
+  shared.ShowSource();
+  EXPECT_TRUE(shared.SharesSource(shared.Bounds()));
+}
+
 TEST(CopyOnWriteBitmapTest, TheViewsStretchReadsItAsABitmap) {
   const Bitmap source = Pattern(kWidth, kHeight);
   Bitmap plain = source;

@@ -226,5 +226,31 @@ TEST(StretchTest, DestPixelsCoveringNamesTheDestinationPixelsThatReadTheChange) 
   }
 }
 
+TEST(StretchTest, SourcePixelsReadHoldsEveryPixelTheDestinationPixelsRead) {
+  EXPECT_EQ(SourcePixelsRead({0, 0, 447, 434}, {0, 0, 10000, 10000}, {0, 0, 1, 1}),
+            (Rect{0, 0, 22, 23}));
+  EXPECT_EQ(SourcePixelsRead({10, 10, 20, 20}, {0, 0, 5, 5}, {0, 0, 10, 10}), Rect{});
+  // Clipped to the destination rectangle.
+  EXPECT_EQ(SourcePixelsRead({10, 0, 12, 1}, {0, 0, 5, 1}, {0, 0, 100, 1}), (Rect{0, 0, 5, 1}));
+
+  // Against every run of destination pixels of a small table of mappings, by brute force.
+  for (const auto& [dw, sw, s0] : std::vector<std::tuple<int, int, int>>{
+           {2, 5, 0}, {5, 2, 3}, {7, 7, -1}, {3, 11, 2}, {11, 3, 0}, {1, 4, 0}, {4, 1, 5}}) {
+    const Rect dest{-1, 0, dw - 1, 1}, from{s0, 0, s0 + sw, 1};
+    for (int d0 = 0; d0 < dw; ++d0) {
+      for (int d1 = d0 + 1; d1 <= dw; ++d1) {
+        std::int64_t first = INT_MAX, end = INT_MIN;
+        for (int d = d0; d < d1; ++d) {
+          const auto [b, e] = SpanOf(d, s0, sw, dw);
+          first = std::min(first, b), end = std::max(end, e);
+        }
+        const Rect expected{static_cast<int>(first), 0, static_cast<int>(end), 1};
+        EXPECT_EQ(SourcePixelsRead(dest, from, {d0 - 1, 0, d1 - 1, 1}), expected)
+            << dw << " " << sw << " " << s0 << " pixels " << d0 << ".." << d1;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gfx

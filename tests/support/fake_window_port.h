@@ -60,6 +60,8 @@ class FakeWindowPort : public workspace::WindowPort {
   int exportDialogRuns = 0;
   std::optional<std::string> clipboard;
   std::string decimalSeparator = ".";
+  // Every ShowColourTest argument, in order.
+  std::vector<std::optional<scan::LineMatch>> colourTests;
   int axesChanges = 0;
   workspace::AxesCalibration shownAxes;              // as last reported
   std::vector<workspace::CurveLine> keptCurveLines;  // as last reported
@@ -143,6 +145,9 @@ class FakeWindowPort : public workspace::WindowPort {
         label3 = visible;
         break;
     }
+  }
+  void ShowColourTest(const std::optional<scan::LineMatch>& test) override {
+    colourTests.push_back(test);
   }
   void AxesChanged(const workspace::AxesCalibration& axes) override {
     ++axesChanges;

@@ -458,7 +458,8 @@ void AxesWindowTest::aClickOnAnotherButtonOrMenuItemEndsAPick_data() {
   for (const char* control : {"TrackBar1", "Edit1", "Value_x2"})
     QTest::newRow(control) << QString() << QString::fromLatin1(control) << false;
   // So do the View menu's items, which only change how the picture is shown.
-  for (const char* view : {"Stretch1", "Fit1", "ActualSize1", "ZoomIn1", "ZoomOut1"})
+  for (const char* view :
+       {"Stretch1", "Fit1", "ActualSize1", "ZoomIn1", "ZoomOut1", "ShowMatchingPixels1"})
     QTest::newRow(view) << QStringLiteral("View1") << QString::fromLatin1(view) << false;
 }
 

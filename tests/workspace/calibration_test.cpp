@@ -2,8 +2,8 @@
 // derive, the swatches they set and the NoColors / NeedBackground state machine.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +105,24 @@ TEST_F(CalibrationTest, PicksSetLineChannelsAndBothSwatches) {
       {Swatch::Background, gfx::MakeColour(200, 200, 200)}};
   EXPECT_EQ(port.swatches, expected);
   EXPECT_EQ(ws.State().LineR, 10) << "a background pick keeps the line colour";
+}
+
+TEST_F(CalibrationTest, TheWindowIsToldTheColourTestAtEveryPickAndLoad) {
+  using Test = std::optional<scan::LineMatch>;
+  LoadPalette();
+  PickBackground(kLight);  // Threshold 5 * 3 * 200^2 / 10 from black, but no line colour yet
+  PickLine(kTeal);         // Threshold as it stands
+  PickBackground(kWhite);  // the first background after a line sets it: 5 * 165875 / 10
+  port.upDown2 = 9;
+  PickBackground(kLight);  // 9 * 97400 / 10 is larger, so Threshold stays
+  LoadPalette();           // a load keeps the colours and tells them again
+  const std::vector<Test> expected{std::nullopt,
+                                   std::nullopt,
+                                   Test{{10, 20, 30, 60000}},
+                                   Test{{10, 20, 30, 82937}},
+                                   Test{{10, 20, 30, 82937}},
+                                   Test{{10, 20, 30, 82937}}};
+  EXPECT_EQ(port.colourTests, expected);
 }
 
 TEST_F(CalibrationTest, LineColourComesFromTheReducedFrameNotTheSourcePicture) {

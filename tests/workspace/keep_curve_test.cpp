@@ -146,4 +146,25 @@ TEST_F(KeepCurveTest, TheViewDrawsTheKeptCurvesUntilTheNextLoad) {
   EXPECT_EQ(Copied().substr(0, 11), "column\trow\n");
 }
 
+// What the scan took is what is kept and exported: the next curve's colour and band, begun
+// before Keep Curve, change neither the kept colour nor the span.
+TEST_F(KeepCurveTest, PicksForTheNextCurveBeforeKeepCurveChangeNothingOfTheScan) {
+  LoadTwoCurves();
+  ScanBlue();
+  CalibrateInk(kRed);
+  ws.Grid1Click();
+  ws.Image1PixelMouseDown(MouseButton::Left, ShiftState{}, {15, 5});
+  ws.Image1PixelMouseDown(MouseButton::Left, ShiftState{}, {17, 5});
+  EXPECT_EQ(
+      Copied(), "column\trow\n" + [] {
+        std::string lines;
+        for (const int c : kBlueColumns) lines += std::to_string(c) + "\t" + kRow3 + "\n";
+        return lines;
+      }());
+  ws.KeepCurve1Click();
+  ASSERT_EQ(ws.State().KeptCurves.size(), 1u);
+  EXPECT_EQ(ws.State().KeptCurves[0].Colour, kBlue);
+  EXPECT_EQ(Copied(), "curve\tcolumn\trow\n" + Lines(1, kBlueColumns, kRow3));
+}
+
 }  // namespace
