@@ -1,6 +1,6 @@
 // Trace Curve: arming it, the band one click gives on small pictures of the usual troubles
-// (dashes, markers, crossings, the plot's frame, the picture's edge), and the band as the
-// border points and the scan take it over.
+// (dashes, markers, crossings, the plot's frame in the curve's colour or another, the picture's
+// edge), and the band as the border points, the scan and Copy take it over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,10 +58,10 @@ void FillRect(gfx::Bitmap& picture, int left, int top, int right, int bottom, gf
 class TraceTest : public testsupport::LoadedWorkspaceTest {
  protected:
   // Loads `picture` shown 1:1, picks black ink on white paper.
-  void LoadCalibrated(const gfx::Bitmap& picture) {
+  void LoadCalibrated(const gfx::Bitmap& picture, gfx::Colour ink = kInk) {
     port.image1Client = {picture.Width(), picture.Height()};
     Load(picture);
-    CalibrateInk(kInk);
+    CalibrateInk(ink);
   }
   void TraceAt(gfx::Point click) {
     ws.TraceCurve1Click();
@@ -93,6 +93,7 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
     int first;  // the traced span
     int last;
     CurveRows other;  // a second curve the band must not follow, or none
+    gfx::Colour ink = kInk;
   };
   const Case cases[] = {
       {"a sine",
@@ -162,6 +163,20 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
        21,
        178,
        nullptr},
+      {"a red curve between the sides of a black frame, a red label beyond",
+       [&](gfx::Bitmap& p) {
+         for (int y = 10; y <= 89; ++y) p.SetPixel(20, y, kInk), p.SetPixel(179, y, kInk);
+         FillRect(p, 4, 76, 14, 86, kRed);
+         FillRect(p, 185, 20, 195, 30, kRed);
+         DrawCurve(p, inFrame, 2, kRed, [](int x) { return x >= 21 && x <= 178; });
+       },
+       inFrame,
+       2,
+       {100, 52},
+       21,
+       178,
+       nullptr,
+       kRed},
       {"a curve leaving the picture at the top",
        [&](gfx::Bitmap& p) { DrawCurve(p, leaving, 3, kInk); },
        leaving,
@@ -175,7 +190,7 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
     SCOPED_TRACE(c.name);
     gfx::Bitmap picture(kWidth, kHeight, gfx::clWhite);
     c.draw(picture);
-    LoadCalibrated(picture);
+    LoadCalibrated(picture, c.ink);
     TraceAt(c.click);
     ASSERT_TRUE(port.messages.empty());
     const workspace::WorkspaceState& s = ws.State();
