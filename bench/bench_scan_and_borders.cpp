@@ -4,7 +4,8 @@
 // loop that reads the same pixels in the same order (the cost of the memory traffic alone), once
 // on a page where few pixels are line pixels and once where every pixel is. A border point is
 // measured on a 10000 x 10000 and on a 1000 x 1000 picture over the same span of columns; its
-// cost must not grow with the picture.
+// cost must not grow with the picture. A trace of a curve across the 10000 x 10000 picture is
+// measured alone and as the whole Trace Curve command.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +19,9 @@
 #include "bench/quiet_window_port.h"
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
+#include "gfx/geometry.h"
+#include "scan/column_sample.h"
+#include "scan/curve_trace.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -120,5 +124,39 @@ void BM_BorderPoint(benchmark::State& state) {
   benchmark::DoNotOptimize(ws->State().TopBorder.data());
 }
 BENCHMARK(BM_BorderPoint)->ArgName("side")->Arg(1000)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+
+// Trace Curve across the whole width of the kLarge x kLarge page of BM_ScanAllColumns (the
+// falling curve 3 pixels thick), from a click in its middle: the trace itself, then the whole
+// command (the band's borders filled, the display copy redrawn, both borders drawn). The figure
+// to meet is 100 ms for the command.
+void BM_TraceCurve(benchmark::State& state) {
+  ScanSetup setup(false);
+  const workspace::WorkspaceState& w = setup.ws->State();
+  const scan::LineMatch line{w.LineR, w.LineG, w.LineB, w.Threshold};
+  const gfx::Point click{kLarge / 2, kLarge / 2 * 7 / 10 + 1};
+  for (auto _ : state) {
+    const scan::CurveTrace trace = scan::TraceCurve(w.SrcBitmap, line, click);
+    if (trace.runs.size() != static_cast<std::size_t>(kLarge)) state.SkipWithError("short trace");
+    benchmark::DoNotOptimize(trace.runs.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kLarge);
+}
+BENCHMARK(BM_TraceCurve)->Unit(benchmark::kMillisecond);
+
+void BM_TraceCurveCommand(benchmark::State& state) {
+  ScanSetup setup(false);
+  setup.ws->EditStateForTests([](workspace::WorkspaceState& s) {
+    s.PictureLoaded = true;
+    s.PicWidth = s.PicHeight = kLarge;
+  });
+  const gfx::Point click{kLarge / 2, kLarge / 2 * 7 / 10 + 4};
+  for (auto _ : state) {
+    setup.ws->TraceCurve1Click();
+    setup.ws->TraceCurveAt(click, 8);
+    if (setup.ws->State().TopLastX != kLarge - 1) state.SkipWithError("short trace");
+  }
+  state.SetItemsProcessed(state.iterations() * kLarge);
+}
+BENCHMARK(BM_TraceCurveCommand)->Unit(benchmark::kMillisecond);
 
 }  // namespace

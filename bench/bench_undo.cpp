@@ -108,7 +108,7 @@ BENCHMARK(BM_HistoryHeld)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The steps undone (kind 0 to 11 in this order), each after a mapped and scanned session at the
+// The steps undone (kind 0 to 12 in this order), each after a mapped and scanned session at the
 // track bar's start position (the Erase of a large square at 80: 4000 x 4000 pixels, 64 MB).
 enum Kind {
   kTopPoint,
@@ -123,6 +123,7 @@ enum Kind {
   kLogBox,
   kAxisValue,
   kKeepCurve,
+  kTraceCurve,
 };
 
 void BM_Undo(benchmark::State& state) {
@@ -155,6 +156,10 @@ void BM_Undo(benchmark::State& state) {
         s.ws->AxesValueEditEnd();
       },
       [&] { s.ws->KeepCurve1Click(); },
+      [&] {
+        s.ws->TraceCurve1Click();
+        s.ws->TraceCurveAt(gfx::Point{5000, 3501}, 5);
+      },
   };
   const std::size_t before = s.ws->UndoHistory().UndoCount();
   steps[kind]();
@@ -175,7 +180,7 @@ void BM_Undo(benchmark::State& state) {
 }
 BENCHMARK(BM_Undo)
     ->ArgName("kind")
-    ->DenseRange(kTopPoint, kKeepCurve)
+    ->DenseRange(kTopPoint, kTraceCurve)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -305,6 +305,8 @@ void TForm1::BuildMenu() {
   // The edit boxes claim their own editing keys (Ctrl+C among them, and Ctrl+E where the
   // desktop binds it to the end of the line) while they have the focus, as they should.
   Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  TraceCurve1 = addItem(Edit2, "TraceCurve1", "&Trace Curve");
+  TraceCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   KeepCurve1 = addItem(Edit2, "KeepCurve1", "&Keep Curve");
   KeepCurve1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
   View1 = addMenu("View1", "&View");
@@ -362,6 +364,7 @@ void TForm1::ConnectEntryPoints() {
   connect(About1, &QAction::triggered, this, &TForm1::About1Click);
   connect(ExportCsv1, &QAction::triggered, this, &TForm1::ExportCsv1Click);
   connect(Copy1, &QAction::triggered, this, &TForm1::Copy1Click);
+  connect(TraceCurve1, &QAction::triggered, this, &TForm1::TraceCurve1Click);
   connect(KeepCurve1, &QAction::triggered, this, &TForm1::KeepCurve1Click);
   connect(Axes1, &QAction::triggered, this, &TForm1::Axes1Click);
   connect(EscapeKey, &QShortcut::activated, this, &TForm1::EscapePress);
@@ -534,6 +537,14 @@ void TForm1::Copy1Click() {
   RunShowingErrors(this, [this] { workspace_.Copy1Click(); });
 }
 
+void TForm1::TraceCurve1Click() {
+  RunShowingErrors(this, [this] { workspace_.TraceCurve1Click(); });
+}
+
+void TForm1::TraceCurveAt(std::optional<gfx::Point> pixel, int reach) {
+  RunShowingErrors(this, [&] { workspace_.TraceCurveAt(pixel, reach); });
+}
+
 void TForm1::KeepCurve1Click() {
   RunShowingErrors(this, [this] { workspace_.KeepCurve1Click(); });
 }
@@ -563,7 +574,10 @@ void TForm1::AxesWindowClose() {
 }
 
 void TForm1::EscapePress() {
-  RunShowingErrors(this, [this] { workspace_.AxesDisarm(); });
+  RunShowingErrors(this, [this] {
+    workspace_.AxesDisarm();
+    workspace_.TraceDisarm();
+  });
 }
 
 void TForm1::OtherControlClick() {

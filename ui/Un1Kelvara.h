@@ -77,6 +77,10 @@ class TForm1 : public QMainWindow {
   void About1Click();
   void ExportCsv1Click();
   void Copy1Click();
+  void TraceCurve1Click();
+  // The left press on the picture view that an armed trace takes, over `pixel` (nothing in the
+  // margin), with `reach` the picture pixels the view shows in a click's miss distance.
+  void TraceCurveAt(std::optional<gfx::Point> pixel, int reach);
   void KeepCurve1Click();
   void Axes1Click();
   // The Axes window's rows, check boxes and closing, Esc in either window, and a left click on
@@ -139,6 +143,7 @@ class TForm1 : public QMainWindow {
   QAction* Erase1;
   QAction* Scan1;
   QAction* Copy1;
+  QAction* TraceCurve1;
   QAction* KeepCurve1;
   QMenu* View1;
   QAction* Stretch1;

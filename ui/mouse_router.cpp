@@ -48,6 +48,12 @@ bool PicksTicksAt(const PictureView& view, const QPoint& local) {
   return view.ClicksTakePicturePixels() && view.Zoom() >= 1 && view.rect().contains(local);
 }
 
+// The picture pixels the view shows in the distance a trace's click may miss the line by.
+int TraceReach(const PictureView& view) {
+  constexpr double kMissViewPixels = 8;
+  return static_cast<int>(std::ceil(kMissViewPixels * view.devicePixelRatioF() / view.Zoom()));
+}
+
 }  // namespace
 
 MouseRouter::MouseRouter(TForm1& form) : QObject(&form), form_(form) {}
@@ -83,6 +89,11 @@ void MouseRouter::Pressed(const QMouseEvent& event) {
   if (*button == MouseButton::Left) leftOwner_ = picture;
   if (picture == form_.Image1) {
     const QPoint local = picture->mapFrom(&form_, point);
+    // An armed trace takes the press, and it is nothing else.
+    if (*button == MouseButton::Left && form_.Work().State().TraceArmed) {
+      form_.TraceCurveAt(form_.Image1->PicturePointAt(local), TraceReach(*form_.Image1));
+      return;
+    }
     // The press of a tick's pick is no border point; the release picks.
     if (*button == MouseButton::Left && form_.Work().State().Axes.Armed &&
         PicksTicksAt(*form_.Image1, local))

@@ -9,11 +9,12 @@
 // The router watches the window's own events, before Qt picks a receiving widget, and leaves
 // them to go on as usual.
 //
-// Two things more belong to the picture view's clicks. Where the view shows picture pixels at
-// least as large as screen pixels and clicks act on the pixel under the pointer, a left click
-// while an axis Pick is armed picks that pixel: its press adds no border point, its release
-// goes to the pick. Elsewhere (the stretched view, a reduced one) the pixel under the pointer
-// cannot be aimed at, and the click ends the Pick as any left release off the pointer frame
+// Three things more belong to the picture view's clicks. While Trace Curve is armed, the left
+// press is the trace's start and nothing else (no border point, no pick). Where the view shows
+// picture pixels at least as large as screen pixels and clicks act on the pixel under the pointer,
+// a left click while an axis Pick is armed picks that pixel: its press adds no border point, its
+// release goes to the pick. Elsewhere (the stretched view, a reduced one) the pixel under the
+// pointer cannot be aimed at, and the click ends the Pick as any left release off the pointer frame
 // does. And every move of the mouse over the view tells the Axes window which picture pixel is
 // under it.
 #pragma once

@@ -51,6 +51,8 @@ void Workspace::AxesPickClick(AxisRow row) {
     state_.Axes.Armed.reset();
   } else {
     state_.Axes.Armed = row;
+    // One click, one meaning: an armed trace would take the press of the same click.
+    TraceDisarm();
   }
   port_.AxesChanged(state_.Axes);
 }

@@ -15,12 +15,13 @@ std::size_t VectorBytes(const std::vector<T>& v) {
 }  // namespace
 
 OutsideFields OutsideFieldsOf(const WorkspaceState& state) {
-  return {state.PointerPos, state.Axes.Armed, state.SamplesUnsaved};
+  return {state.PointerPos, state.Axes.Armed, state.TraceArmed, state.SamplesUnsaved};
 }
 
 void SetOutsideFields(WorkspaceState& state, const OutsideFields& fields) {
   state.PointerPos = fields.PointerPos;
   state.Axes.Armed = fields.Armed;
+  state.TraceArmed = fields.TraceArmed;
   state.SamplesUnsaved = fields.SamplesUnsaved;
 }
 

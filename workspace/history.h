@@ -23,12 +23,14 @@
 
 namespace workspace {
 
-// Fields that commands outside the history change too (placing the pointer, arming a Pick,
-// saving or exporting the samples). An exchange gives such a field the other state's value only
-// while it still holds the value the step left; a later change outside the history stays.
+// Fields that commands outside the history change too (placing the pointer, arming a Pick or
+// Trace Curve, saving or exporting the samples). An exchange gives such a field the other state's
+// value only while it still holds the value the step left; a later change outside the history
+// stays.
 struct OutsideFields {
   gfx::Point PointerPos;
   std::optional<AxisRow> Armed;
+  bool TraceArmed = false;
   bool SamplesUnsaved = false;
 
   friend bool operator==(const OutsideFields&, const OutsideFields&) = default;

@@ -45,10 +45,8 @@ void CompleteBorder(std::vector<int>& border, int lastX, int lastY) {
 void Workspace::Scan1Click() {
   const HistoryStep step(*this);
   const BusyCursor busy(port_);
-  const char* message = !(state_.TopDefined && state_.BottomDefined) ? kNotMapped
-                        : state_.NoColors                            ? kNoColours
-                        : state_.NeedBackground                      ? kNoBackground
-                                                                     : nullptr;
+  const char* message =
+      !(state_.TopDefined && state_.BottomDefined) ? kNotMapped : MissingColoursMessage();
   if (message != nullptr) {
     port_.ShowMessage(message);
     return;
@@ -75,6 +73,10 @@ void Workspace::Scan1Click() {
   state_.SamplesUnsaved = state_.SampleCount > 0;
   port_.SetLabelVisible(StatusLabel::ReadyToSave, true);
   ReportDisplayChanges();
+}
+
+const char* Workspace::MissingColoursMessage() const {
+  return state_.NoColors ? kNoColours : state_.NeedBackground ? kNoBackground : nullptr;
 }
 
 void Workspace::ScanAllColumns() {

@@ -160,6 +160,7 @@ void Workspace::Exchange(UndoStep& step) {
   const OutsideFields merged{
       Merged(now.PointerPos, step.left.PointerPos, other.PointerPos),
       Merged(now.Armed, step.left.Armed, other.Armed),
+      Merged(now.TraceArmed, step.left.TraceArmed, other.TraceArmed),
       Merged(now.SamplesUnsaved, step.left.SamplesUnsaved, other.SamplesUnsaved)};
   SetOutsideFields(state_, merged);
   SetOutsideFields(step.other, now);

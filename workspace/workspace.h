@@ -64,6 +64,17 @@ class Workspace {
   void Image1PixelMouseDown(MouseButton button, ShiftState shift, gfx::Point point);
   // Scan: checks the preconditions, completes the borders, samples every column, draws the curve.
   void Scan1Click();
+  // Trace Curve: arms the trace, once the colours are picked (otherwise Scan's messages say
+  // what is missing).
+  void TraceCurve1Click();
+  // Esc: the trace is no longer armed.
+  void TraceDisarm();
+  // The left press on the picture view that an armed trace waits for, over picture pixel
+  // `pixel` (nothing in the margin beside the picture); `reach` is how many picture pixels the
+  // view shows in the distance a click may miss the line by. Follows the curve from the line
+  // pixel nearest the press and makes the band around it, as New Map and border points would;
+  // the trace is disarmed whatever comes of it.
+  void TraceCurveAt(std::optional<gfx::Point> pixel, int reach);
   // Save: writes the page file and advances the page number.
   void Save1Click();
   // Export CSV: writes the samples as a table, in the axes' units when they are calibrated.
@@ -198,6 +209,8 @@ class Workspace {
   void ReportColourTest();
   // The samples as a table for Export CSV and Copy, or nothing after showing why not.
   std::optional<std::string> SamplesAsTable(const TableFormat& format);
+  // Scan's message for colours not yet picked, or null when they are.
+  const char* MissingColoursMessage() const;
   // Hands the view the lines of the kept curves.
   void ShowKeptCurves();
   // What Export CSV, Copy and Keep Curve say before a scan of the current picture.

@@ -71,6 +71,8 @@ struct WorkspaceState {
   // The samples of the last scan have been neither saved as a page file, exported nor copied;
   // closing the window asks first.
   bool SamplesUnsaved = false;
+  // Trace Curve is armed: the next left press on the picture view starts the trace there.
+  bool TraceArmed = false;
   // The curves Keep Curve kept since the last load, in the order kept, and whether the last
   // scan is the last of them (so that a table does not write it twice).
   std::vector<KeptCurve> KeptCurves;

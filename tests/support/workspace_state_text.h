@@ -57,6 +57,7 @@ inline std::string StateText(const workspace::WorkspaceState& s) {
   o << "MapMode " << s.MapMode << " PictureLoaded " << s.PictureLoaded << " LineR " << s.LineR
     << " LineG " << s.LineG << " LineB " << s.LineB << " Threshold " << s.Threshold
     << " NeedBackground " << s.NeedBackground << " NoColors " << s.NoColors << "\n";
+  o << "TraceArmed " << s.TraceArmed << "\n";
   std::vector<float> nonZeroValues;
   for (const float v : s.Values)
     if (v != 0.0f) nonZeroValues.push_back(v);

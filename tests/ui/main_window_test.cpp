@@ -82,6 +82,7 @@ class MainWindowTest : public QObject {
   void rightReleasesReachTheControlUnderTheMouse();
   void leftReleasesStayWithThePressedControl();
   void pressesOverTheViewCarryTheShiftState();
+  void traceCurveTakesOnePressAndScanFollows();
   void busyCursorShowsOnlyOverTheWindowsOwnArea();
   void colourDifferenceShowsThePanelForGood();
   void portReadsAndSetsTheControls();
@@ -363,6 +364,7 @@ void MainWindowTest::menuHasItsItemsAndShortcuts() {
         {"Erase1", "&Erase", QKeySequence(Qt::Key_Delete)},
         {"Scan1", "&Scan", {}},
         {"Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"TraceCurve1", "&Trace Curve", QKeySequence(Qt::CTRL | Qt::Key_T)},
         {"KeepCurve1", "&Keep Curve", QKeySequence(Qt::CTRL | Qt::Key_K)}}},
       {"View1",
        "&View",
@@ -644,6 +646,52 @@ void MainWindowTest::pressesOverTheViewCarryTheShiftState() {
   QVERIFY(ws.State().BottomDefined);
   QCOMPARE(ws.State().BottomLastY, 300);
   QCOMPARE(ws.State().TopLastY, 100);
+}
+
+void MainWindowTest::traceCurveTakesOnePressAndScanFollows() {
+  // A black line 3 rows thick (rows 200 to 202) from column 50 to 399, shown 1:1.
+  gfx::Bitmap page(447, 434, gfx::clWhite);
+  for (int y = 200; y <= 202; ++y)
+    for (int x = 50; x < 400; ++x) page.SetPixel(x, y, gfx::clBlack);
+  LoadPicture(Form(), WritePicture(dir_.filePath("line.bmp"), page));
+  ui::TForm1& f = Form();
+  workspace::Workspace& ws = f.Work();
+  ws.EditStateForTests([](workspace::WorkspaceState& s) {
+    s.Threshold = 97537;
+    s.NoColors = s.NeedBackground = false;
+  });
+  f.Grid1Click();
+
+  for (const bool fitted : {false, true}) {
+    if (fitted) f.Fit1->trigger();
+    QTest::keyClick(f.TrackBar1, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(ws.State().TraceArmed);
+    QTest::keyClick(f.TrackBar1, Qt::Key_Escape);
+    QVERIFY(!ws.State().TraceArmed);
+    QTest::keyClick(f.TrackBar1, Qt::Key_T, Qt::ControlModifier);
+    // Six view pixels below the line: the press traces and adds no border point.
+    const std::optional<QPoint> at = fitted ? uitest::PointShowingPixel(*f.Image1, {200, 208})
+                                            : std::optional<QPoint>(QPoint{200, 208});
+    QVERIFY(at);
+    Drag(Qt::LeftButton, f.Image1, *at, f.Image1, *at);
+    QVERIFY(!ws.State().TraceArmed);
+    QCOMPARE(ws.State().TopLastX, 399);
+    QCOMPARE(ws.State().TopLastY, 197);
+    QCOMPARE(ws.State().BottomLastY, 206);
+    QCOMPARE(ws.State().TopFirstX, 50);
+    QVERIFY(f.Label6->isVisible() && f.Label7->isVisible());
+    // A press after the trace is a border point again.
+    const std::optional<QPoint> later = fitted ? uitest::PointShowingPixel(*f.Image1, {420, 190})
+                                               : std::optional<QPoint>(QPoint{420, 190});
+    QVERIFY(later);
+    Drag(Qt::LeftButton, f.Image1, *later, f.Image1, *later);
+    QCOMPARE(ws.State().TopLastX, 420);
+  }
+
+  f.Scan1->trigger();
+  QVERIFY(f.Label3->isVisible());
+  QCOMPARE(ws.State().Values[100], 1.0f - 201.0f / 434.0f);
+  QCOMPARE(ws.State().Values[20], 0.0f);
 }
 
 void MainWindowTest::busyCursorShowsOnlyOverTheWindowsOwnArea() {

@@ -79,6 +79,10 @@ TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneWhole) {
        [](workspace::Workspace& ws) { ws.Image2MouseUp(MouseButton::Left, {}, 10, 100); }},
       {"a background pick off the frame", nothing,
        [](workspace::Workspace& ws) { ws.Image2MouseUp(MouseButton::Right, {}, 200, 10); }},
+      {"Trace Curve", [](workspace::Workspace& ws) { ws.TraceCurve1Click(); },
+       [](workspace::Workspace& ws) {
+         ws.TraceCurveAt(gfx::Point{2, 4}, 2);
+       }},
       {"Keep Curve", nothing, [](workspace::Workspace& ws) { ws.KeepCurve1Click(); }},
       {"Scan",
        [](workspace::Workspace& ws) {

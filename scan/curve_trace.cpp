@@ -1,0 +1,249 @@
+// The curve trace: a column at a time, reading only the rows near the predicted run.
+#include "scan/curve_trace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+
+#include "gfx/colour.h"
+
+namespace scan {
+namespace {
+
+// IsLinePixel's test for pixels inside the picture, read through the row pointers.
+class LineTest {
+ public:
+  LineTest(const gfx::Bitmap& picture, LineMatch line) : picture_(picture), line_(line) {}
+  int Width() const { return picture_.Width(); }
+  int Height() const { return picture_.Height(); }
+  bool At(int x, int y) const {
+    const gfx::Colour c = picture_.Row(y)[x];
+    return gfx::SquaredColourDistance(line_.lineR, line_.lineG, line_.lineB, gfx::RedOf(c),
+                                      gfx::GreenOf(c), gfx::BlueOf(c)) < line_.limit;
+  }
+  gfx::Colour Colour(int x, int y) const { return picture_.Row(y)[x]; }
+  int Limit() const { return line_.limit; }
+
+ private:
+  const gfx::Bitmap& picture_;
+  LineMatch line_;
+};
+
+int Height(ColumnRun run) { return run.bottom - run.top + 1; }
+
+// The whole run of column x through its line pixel (x, y).
+ColumnRun RunThrough(const LineTest& test, int x, int y) {
+  ColumnRun run{y, y};
+  while (run.top > 0 && test.At(x, run.top - 1)) --run.top;
+  while (run.bottom + 1 < test.Height() && test.At(x, run.bottom + 1)) ++run.bottom;
+  return run;
+}
+
+// How far the run lies from the rows predictedTop ... predictedBottom: 0 when they overlap.
+double Distance(ColumnRun run, double predictedTop, double predictedBottom) {
+  if (run.bottom < predictedTop) return predictedTop - run.bottom;
+  if (run.top > predictedBottom) return run.top - predictedBottom;
+  return 0;
+}
+
+// Where a thicker run than this comes, something else of the line's colour lies on the curve.
+double MergedHeight(double expected) { return 2 * expected + 2; }
+// A run this much taller than the curve is a line across it (the plot's frame): the curve ends.
+double WallHeight(double expected) { return 8 * expected + 16; }
+
+// Whether column x holds a line across the curve's way at row `row` (the plot's frame or an
+// axis in a colour of its own): `height` rows from `row` up or down, none of them paper. A
+// quarter of the line test's limit away from the paper colour is far enough to be ink, so that
+// the grey edge of a thin anti-aliased axis counts.
+bool CrossedAt(const LineTest& test, gfx::Colour paper, int x, double row, int height) {
+  const int from = static_cast<int>(std::lround(row));
+  const auto inked = [&](int y) {
+    return y >= 0 && y < test.Height() &&
+           gfx::SquaredColourDistance(test.Colour(x, y), paper) >= test.Limit() / 4;
+  };
+  const auto run = [&](int direction) {
+    for (int i = 0; i < height; ++i)
+      if (!inked(from + direction * i)) return false;
+    return true;
+  };
+  return run(-1) || run(+1);
+}
+
+// Follows the curve from the run `start` of column startX towards `step` (+1 or -1) and appends
+// the runs of the following columns to `runs`, in that order.
+void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int startX, ColumnRun start,
+               int step, TraceLimits limits, int& thickness, std::vector<ColumnRun>& runs) {
+  // The last column taken and its run; the slope in rows per column towards `step`, learnt from
+  // the columns whose run was the line alone.
+  int anchorX = startX;
+  ColumnRun anchor = start;
+  double slope = 0;
+  struct Seen {
+    int x;
+    double centre;
+  };
+  constexpr std::size_t kSlopeColumns = 8;
+  std::vector<Seen> clean{{startX, (start.top + start.bottom) / 2.0}};
+  std::vector<ColumnRun> found;  // the candidates of one column, kept for their memory
+  // The thick run where the present stretch of thick runs began, its column and the index of
+  // its entry in `runs`: where the curve, not another line, may have bent sharply (a corner
+  // into a steep flank), so that the trace can go back there when the kept direction leads
+  // nowhere.
+  struct Bend {
+    int x;
+    ColumnRun run;
+    std::size_t index;
+  };
+  std::optional<Bend> bend;
+  int retriedAt = -1;
+  int trusting = 0;  // columns still taken whole after going back to a bend
+
+  for (int k = 1;; ++k) {
+    const int x = anchorX + step * k;
+    if (x < 0 || x >= test.Width()) break;
+    const double shift = slope * k;
+    const double predictedTop = anchor.top + shift;
+    const double predictedBottom = anchor.bottom + shift;
+    const double reach = limits.jumpRows;
+
+    found.clear();
+    const int from = std::max(0, static_cast<int>(std::floor(predictedTop - reach)));
+    const int to =
+        std::min(test.Height() - 1, static_cast<int>(std::ceil(predictedBottom + reach)));
+    for (int y = from; y <= to; ++y) {
+      if (!test.At(x, y)) continue;
+      const ColumnRun run = RunThrough(test, x, y);
+      found.push_back(run);
+      y = run.bottom + 1;
+    }
+    const double predictedCentre = (predictedTop + predictedBottom) / 2;
+    const ColumnRun* best = nullptr;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    double bestOff = std::numeric_limits<double>::infinity();
+    for (const ColumnRun& run : found) {
+      const double distance = Distance(run, predictedTop, predictedBottom);
+      const double off = std::abs((run.top + run.bottom) / 2.0 - predictedCentre);
+      if (distance < bestDistance || (distance == bestDistance && off < bestOff)) {
+        best = &run;
+        bestDistance = distance;
+        bestOff = off;
+      }
+    }
+
+    if (best == nullptr || bestDistance > reach) {
+      // A gap is bridged only up to a line across it (the curve's last column may lie on
+      // it): beyond lie tick labels and other plots.
+      const int wall = static_cast<int>(WallHeight(thickness + std::abs(slope)));
+      if (paper &&
+          ((k == 1 && CrossedAt(test, *paper, anchorX, (anchor.top + anchor.bottom) / 2.0, wall)) ||
+           CrossedAt(test, *paper, x, (predictedTop + predictedBottom) / 2, wall)))
+        break;
+      if (k <= limits.gapColumns) continue;
+      if (!bend || bend->x == retriedAt) break;
+      // Back to the bend, this time following the whole run, learning the slope afresh.
+      retriedAt = bend->x;
+      runs.resize(bend->index);
+      runs.push_back(bend->run);
+      anchorX = bend->x;
+      anchor = bend->run;
+      slope = 0;
+      clean.assign(1, {anchorX, (anchor.top + anchor.bottom) / 2.0});
+      trusting = static_cast<int>(kSlopeColumns);
+      bend.reset();
+      k = 0;
+      continue;
+    }
+    const double expected = thickness + std::abs(slope);
+    if (Height(*best) > WallHeight(expected)) break;
+    ColumnRun run = *best;
+    // A thick run that reaches past the prediction on one side only is the curve bending
+    // into a steep flank; one that reaches past it on both sides holds something else too.
+    const bool past = run.top < predictedTop - 1 && run.bottom > predictedBottom + 1;
+    const bool merged = trusting == 0 && past && Height(run) > MergedHeight(expected);
+    if (trusting > 0) --trusting;
+    if (merged && !bend) bend = Bend{x, run, runs.size() + static_cast<std::size_t>(k - 1)};
+    if (!merged) bend.reset();
+    if (merged) {
+      // Only the rows where the curve itself would pass.
+      const double half = expected / 2 + 1;
+      run.top = std::max(run.top, static_cast<int>(std::lround(predictedCentre - half)));
+      run.bottom = std::max(
+          run.top, std::min(run.bottom, static_cast<int>(std::lround(predictedCentre + half))));
+    }
+    // The bridged columns between the anchor and this one.
+    for (int j = 1; j < k; ++j) {
+      const auto along = [&](int a, int b) {
+        return a + static_cast<int>(std::lround(static_cast<double>(b - a) * j / k));
+      };
+      runs.push_back({along(anchor.top, run.top), along(anchor.bottom, run.bottom)});
+    }
+    runs.push_back(run);
+    anchorX = x;
+    anchor = run;
+    k = 0;
+    if (!merged) {
+      thickness = std::min(thickness, Height(run));
+      clean.push_back({x, (run.top + run.bottom) / 2.0});
+      const Seen& back = clean[clean.size() > kSlopeColumns ? clean.size() - 1 - kSlopeColumns : 0];
+      const Seen& now = clean.back();
+      if (now.x != back.x) slope = (now.centre - back.centre) / std::abs(now.x - back.x);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<gfx::Point> NearestLinePixel(const gfx::Bitmap& picture, LineMatch line,
+                                           gfx::Point point, int reach) {
+  const LineTest test(picture, line);
+  std::optional<gfx::Point> nearest;
+  long long nearestSquared = static_cast<long long>(reach) * reach + 1;
+  const int left = std::max(0, point.x - reach);
+  const int right = std::min(picture.Width() - 1, point.x + reach);
+  const int top = std::max(0, point.y - reach);
+  const int bottom = std::min(picture.Height() - 1, point.y + reach);
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      const long long dx = x - point.x;
+      const long long dy = y - point.y;
+      const long long squared = dx * dx + dy * dy;
+      if (squared < nearestSquared && test.At(x, y)) {
+        nearest = gfx::Point{x, y};
+        nearestSquared = squared;
+      }
+    }
+  }
+  return nearest;
+}
+
+CurveTrace TraceCurve(const gfx::Bitmap& picture, LineMatch line, gfx::Point start,
+                      TraceLimits limits) {
+  const LineTest test(picture, line);
+  const ColumnRun first = RunThrough(test, start.x, start.y);
+  int thickness = Height(first);
+  // The paper's colour, from beside the start: a few rows above the line, or below it.
+  std::optional<gfx::Colour> paper;
+  for (const int y : {first.top - thickness - 3, first.bottom + thickness + 3}) {
+    if (y >= 0 && y < test.Height() && !test.At(start.x, y)) {
+      paper = test.Colour(start.x, y);
+      break;
+    }
+  }
+  std::vector<ColumnRun> left;
+  std::vector<ColumnRun> right;
+  TraceSide(test, paper, start.x, first, -1, limits, thickness, left);
+  TraceSide(test, paper, start.x, first, +1, limits, thickness, right);
+
+  CurveTrace trace;
+  trace.firstX = start.x - static_cast<int>(left.size());
+  trace.runs.reserve(left.size() + 1 + right.size());
+  trace.runs.assign(left.rbegin(), left.rend());
+  trace.runs.push_back(first);
+  trace.runs.insert(trace.runs.end(), right.begin(), right.end());
+  trace.thickness = thickness;
+  return trace;
+}
+
+}  // namespace scan
