@@ -24,9 +24,10 @@
 namespace workspace {
 
 // Fields that commands outside the history change too (placing the pointer, arming a Pick or
-// Trace Curve, saving or exporting the samples). An exchange gives such a field the other state's
-// value only while it still holds the value the step left; a later change outside the history
-// stays.
+// Trace Curve, saving or exporting the samples). An exchange gives the pointer position and the
+// unsaved flag the other state's value only while they still hold the value the step left, so a
+// later change outside the history stays; an armed Pick or trace always stays as it is, since
+// the step that used one up is taken back, not the click that is still to come.
 struct OutsideFields {
   gfx::Point PointerPos;
   std::optional<AxisRow> Armed;

@@ -159,8 +159,9 @@ void Workspace::Exchange(UndoStep& step) {
   PutPictures(pictures);
   const OutsideFields merged{
       Merged(now.PointerPos, step.left.PointerPos, other.PointerPos),
-      Merged(now.Armed, step.left.Armed, other.Armed),
-      Merged(now.TraceArmed, step.left.TraceArmed, other.TraceArmed),
+      // An armed Pick or trace waits for the next click: undoing the step that used one does
+      // not arm it again behind the user's back.
+      now.Armed, now.TraceArmed,
       Merged(now.SamplesUnsaved, step.left.SamplesUnsaved, other.SamplesUnsaved)};
   SetOutsideFields(state_, merged);
   SetOutsideFields(step.other, now);

@@ -117,9 +117,14 @@ TEST_F(UndoTest, EveryKindOfStepIsUndoneAndRedoneWhole) {
     c.step(ws);
     const WorkspaceState after = ws.State();
     ASSERT_NE(after, before);
-    ExpectShown([this] { ws.Undo1Click(); }, before, "undone");
+    // Everything comes back but an armed Pick or trace, which the step used up: its undo does
+    // not arm it again.
+    WorkspaceState undone = before;
+    undone.Axes.Armed = after.Axes.Armed;
+    undone.TraceArmed = after.TraceArmed;
+    ExpectShown([this] { ws.Undo1Click(); }, undone, "undone");
     ExpectShown([this] { ws.Redo1Click(); }, after, "redone");
-    ExpectShown([this] { ws.Undo1Click(); }, before, "undone again");
+    ExpectShown([this] { ws.Undo1Click(); }, undone, "undone again");
   }
 }
 
@@ -144,8 +149,12 @@ TEST_F(UndoTest, FieldsChangedOutsideTheHistoryKeepTheirChange) {
   ExpectShown([this] { ws.Undo1Click(); }, expected, "undone");
   ExpectShown([this] { ws.Redo1Click(); }, outsideChanged, "redone");
 
-  // A Pick's undo arms it again, unless another Pick was armed since.
+  // A Pick's undo removes its position and arms nothing; a Pick armed since stays armed.
   ws.Image2MouseUp(MouseButton::Left, {}, 5, 5);
+  ws.Undo1Click();
+  EXPECT_FALSE(ws.State().Axes.Armed.has_value());
+  EXPECT_FALSE(ws.State().Axes[AxisRow::X1].Position.has_value());
+  ws.Redo1Click();
   ws.AxesPickClick(AxisRow::Y1);
   ws.Undo1Click();
   EXPECT_EQ(ws.State().Axes.Armed, AxisRow::Y1);
