@@ -103,21 +103,28 @@ void BM_BareColumnReads(benchmark::State& state) {
 }
 BENCHMARK(BM_BareColumnReads)->Apply(ScanArgs);
 
-// The same pixels row by row, left to right in each row, each read once and summed.
+// The sum of the pixels xs[0], xs[1], ... of a row, in a loop the compiler turns into vector
+// gathers where the processor has them, as it does the scan's colour test.
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+std::uint32_t
+SumOfPixels(const gfx::Colour* __restrict row, const int* __restrict xs, std::size_t n) {
+  std::uint32_t sum = 0;
+  for (std::size_t k = 0; k < n; ++k) sum += row[xs[k]];
+  return sum;
+}
+
+// The same pixels row by row, left to right in each row, each read once and summed (every band
+// of the setup covers the whole height).
 void BM_BareRowReads(benchmark::State& state) {
   ScanSetup setup(state);
   const workspace::WorkspaceState& w = setup.ws->State();
+  std::vector<int> xs;
+  for (int i = 1; i < w.SampleCount; ++i) xs.push_back(i * w.StepX);
   for (auto _ : state) {
     std::uint32_t sum = 0;
-    for (int y = 0; y < kLarge; ++y) {
-      const gfx::Colour* row = w.SrcBitmap.Row(y);
-      for (int i = 1; i < w.SampleCount; ++i) {
-        const int x = i * w.StepX;
-        if (y >= w.TopBorder[static_cast<std::size_t>(x)] &&
-            y < w.BottomBorder[static_cast<std::size_t>(x)])
-          sum += row[x];
-      }
-    }
+    for (int y = 0; y < kLarge; ++y) sum += SumOfPixels(w.SrcBitmap.Row(y), xs.data(), xs.size());
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t{w.SampleCount - 1} * kLarge);

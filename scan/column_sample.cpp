@@ -24,6 +24,27 @@ void AccumulateOutsideRows(Sectr& accum, int from, int to, long double height, b
   for (int y = from; y < to; ++y) accum.Accumulate(RowValue(y, height));
 }
 
+// Marks in hits[k] whether pixel xs[k] of `row` is a line pixel, and tells whether any is. The
+// colour test is plain integer work over the columns of a row, which the compiler turns into
+// vector code; processors with vector gathers read the pixels with them.
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+bool MarkLinePixels(const gfx::Colour* __restrict row, const int* __restrict xs, std::size_t n,
+                    LineMatch line, unsigned char* __restrict hits) {
+  unsigned any = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const gfx::Colour p = row[xs[k]];
+    const int r = static_cast<int>(p & 0xFFu) - line.lineR;
+    const int g = static_cast<int>((p >> 8) & 0xFFu) - line.lineG;
+    const int b = static_cast<int>((p >> 16) & 0xFFu) - line.lineB;
+    const unsigned hit = r * r + g * g + b * b < line.limit ? 1u : 0u;
+    hits[k] = static_cast<unsigned char>(hit);
+    any |= hit;
+  }
+  return any != 0;
+}
+
 // A band's rows inside the picture, and the accumulator they go to.
 struct Run {
   int x;
@@ -32,43 +53,58 @@ struct Run {
   Sectr* accum;
 };
 
+// How many rows ahead of the row being read the pages of a row are asked for: each row crosses
+// several pages, and in memory without huge pages each of them would otherwise wait for its
+// address translation when it is first read.
+constexpr int kRowsAhead = 4;
+constexpr std::size_t kPageBytes = 4096;
+
 // The columns a stretch of rows is read in, kept in the order of x so that each row is read
-// from left to right.
+// from left to right. Their accumulators are worked on here, side by side, and given back to
+// their owners when their columns leave.
 class ActiveColumns {
  public:
   void Add(const Run& run) {
-    const auto at = std::upper_bound(xs_.begin(), xs_.end(), run.x);
-    const auto i = at - xs_.begin();
-    xs_.insert(at, run.x);
-    accums_.insert(accums_.begin() + i, run.accum);
+    const auto i = std::upper_bound(xs_.begin(), xs_.end(), run.x) - xs_.begin();
+    xs_.insert(xs_.begin() + i, run.x);
+    owners_.insert(owners_.begin() + i, run.accum);
+    accums_.insert(accums_.begin() + i, *run.accum);
   }
-  void Remove(const Sectr* accum) {
-    const auto i = std::find(accums_.begin(), accums_.end(), accum) - accums_.begin();
+  void Remove(Sectr* owner) {
+    const auto i = std::find(owners_.begin(), owners_.end(), owner) - owners_.begin();
+    *owner = accums_[static_cast<std::size_t>(i)];
     xs_.erase(xs_.begin() + i);
+    owners_.erase(owners_.begin() + i);
     accums_.erase(accums_.begin() + i);
   }
   bool Empty() const { return xs_.empty(); }
 
   // Rows from ... to - 1, all inside the picture.
-  void ReadRows(const gfx::Bitmap& picture, int from, int to, long double height,
-                LineMatch line) const {
+  void ReadRows(const gfx::Bitmap& picture, int from, int to, long double height, LineMatch line) {
     const std::size_t n = xs_.size();
-    const int* xs = xs_.data();
-    Sectr* const* accums = accums_.data();
+    hits_.resize(n);
     for (int y = from; y < to; ++y) {
-      const gfx::Colour* row = picture.Row(y);
-      for (std::size_t k = 0; k < n; ++k) {
-        const gfx::Colour p = row[xs[k]];
-        if (gfx::SquaredColourDistance(line.lineR, line.lineG, line.lineB, gfx::RedOf(p),
-                                       gfx::GreenOf(p), gfx::BlueOf(p)) < line.limit)
-          accums[k]->Accumulate(RowValue(y, height));
-      }
+      if (y + kRowsAhead < to) AskForPages(picture.Row(y + kRowsAhead));
+      if (!MarkLinePixels(picture.Row(y), xs_.data(), n, line, hits_.data())) continue;
+      const float value = RowValue(y, height);
+      for (std::size_t k = 0; k < n; ++k)
+        if (hits_[k] != 0) accums_[k].Accumulate(value);
     }
   }
 
  private:
+  // One prefetch in every page between the row's first and last column.
+  void AskForPages(const gfx::Colour* row) const {
+    const char* first = reinterpret_cast<const char*>(row + xs_.front());
+    const char* last = reinterpret_cast<const char*>(row + xs_.back());
+    for (const char* p = first; p < last; p += kPageBytes) __builtin_prefetch(p);
+    __builtin_prefetch(last);
+  }
+
   std::vector<int> xs_;
-  std::vector<Sectr*> accums_;
+  std::vector<Sectr*> owners_;
+  std::vector<Sectr> accums_;
+  std::vector<unsigned char> hits_;
 };
 
 // Reads the runs' rows in one pass from the topmost row down. Between two rows where a run
