@@ -26,7 +26,8 @@ void AccumulateOutsideRows(Sectr& accum, int from, int to, long double height, b
 
 // Marks in hits[k] whether pixel xs[k] of `row` is a line pixel, and tells whether any is. The
 // colour test is plain integer work over the columns of a row, which the compiler turns into
-// vector code; processors with vector gathers read the pixels with them.
+// vector code, also built for AVX2 and chosen at start-up where the processor has it. Most rows
+// of most columns hold paper, so this test is nearly all the work.
 #if defined(__x86_64__)
 [[gnu::target_clones("avx2", "default")]]
 #endif
