@@ -1,13 +1,17 @@
 // Benchmarks of the scan and of border points on large pictures.
 //
-// The scan of a 10000 x 10000 picture with a band of the whole height is measured against a bare
-// loop that reads the same pixels in the same order (the cost of the memory traffic alone), once
-// on a page where few pixels are line pixels and once where every pixel is. A border point is
+// The scan of a 10000 x 10000 picture with a band of the whole height is measured against bare
+// loops that read the same pixels (the cost of the memory traffic alone), column by column and
+// row by row, once on a page where few pixels are line pixels and once where every pixel is, and
+// each with the page in the process's own memory (as a decoded picture is) and in shared memory
+// (as a PDF page rendered by the helper is, which gets no huge pages). A border point is
 // measured on a 10000 x 10000 and on a 1000 x 1000 picture over the same span of columns; its
 // cost must not grow with the picture. A trace of a curve across the 10000 x 10000 picture is
 // measured alone and as the whole Trace Curve command.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +24,7 @@
 #include "gfx/bitmap.h"
 #include "gfx/colour.h"
 #include "gfx/geometry.h"
+#include "pdf/client/shared_pixels.h"
 #include "scan/column_sample.h"
 #include "scan/curve_trace.h"
 #include "workspace/workspace.h"
@@ -29,6 +34,16 @@ namespace {
 constexpr int kLarge = 10000;
 constexpr gfx::Colour kInk = gfx::clBlack;
 
+// A kLarge x kLarge page in the memory `shared` asks for: the process's own (huge pages where the
+// system gives them) or a memfd mapping like the one a PDF page is rendered into.
+gfx::Bitmap Page(bool shared, gfx::Colour fill) {
+  if (!shared) return gfx::Bitmap(kLarge, kLarge, fill);
+  pdfrender::SharedPixels memory(kLarge, kLarge);
+  gfx::Bitmap page = memory.TakeBitmap();
+  std::fill_n(page.Data(), page.PixelCount(), fill);
+  return page;
+}
+
 // A workspace holding a kLarge x kLarge page as a load would leave it, calibrated for black ink
 // on white paper, with a band over the whole height of every column. Only SrcBitmap is filled;
 // the scan does not read the display copy.
@@ -36,9 +51,11 @@ struct ScanSetup {
   bench::QuietWindowPort port;
   std::unique_ptr<workspace::Workspace> ws = std::make_unique<workspace::Workspace>(port);
 
-  explicit ScanSetup(bool everyPixelIsInk) {
+  explicit ScanSetup(const benchmark::State& state)
+      : ScanSetup(state.range(0) != 0, state.range(1) != 0) {}
+  ScanSetup(bool everyPixelIsInk, bool shared) {
     workspace::WorkspaceState s;
-    s.SrcBitmap = gfx::Bitmap(kLarge, kLarge, everyPixelIsInk ? kInk : gfx::clWhite);
+    s.SrcBitmap = Page(shared, everyPixelIsInk ? kInk : gfx::clWhite);
     if (!everyPixelIsInk)  // a falling curve 3 pixels thick
       for (int x = 0; x < kLarge; ++x)
         for (int t = 0; t < 3; ++t) s.SrcBitmap.SetPixel(x, (x * 7 / 10 + t) % kLarge, kInk);
@@ -54,8 +71,14 @@ struct ScanSetup {
   }
 };
 
+void ScanArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"every_pixel_ink", "shared_memory"})
+      ->ArgsProduct({{0, 1}, {0, 1}})
+      ->Unit(benchmark::kMillisecond);
+}
+
 void BM_ScanAllColumns(benchmark::State& state) {
-  ScanSetup setup(state.range(0) != 0);
+  ScanSetup setup(state);
   for (auto _ : state) {
     setup.ws->ScanAllColumns();
     benchmark::DoNotOptimize(setup.ws->State().Values.data());
@@ -64,15 +87,11 @@ void BM_ScanAllColumns(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t{setup.ws->State().SampleCount - 1} *
                           kLarge);
 }
-BENCHMARK(BM_ScanAllColumns)
-    ->ArgName("every_pixel_ink")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAllColumns)->Apply(ScanArgs);
 
-// The limit: the same pixels in the same order, column by column, each read once and summed.
+// The limit: the same pixels column by column, each read once and summed.
 void BM_BareColumnReads(benchmark::State& state) {
-  ScanSetup setup(state.range(0) != 0);
+  ScanSetup setup(state);
   const workspace::WorkspaceState& w = setup.ws->State();
   for (auto _ : state) {
     std::uint32_t sum = 0;
@@ -87,11 +106,35 @@ void BM_BareColumnReads(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t{w.SampleCount - 1} * kLarge);
 }
-BENCHMARK(BM_BareColumnReads)
-    ->ArgName("every_pixel_ink")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareColumnReads)->Apply(ScanArgs);
+
+// The sum of the pixels xs[0], xs[1], ... of a row, in a loop the compiler turns into vector
+// gathers where the processor has them, as it does the scan's colour test.
+#if defined(__x86_64__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
+std::uint32_t
+SumOfPixels(const gfx::Colour* __restrict row, const int* __restrict xs, std::size_t n) {
+  std::uint32_t sum = 0;
+  for (std::size_t k = 0; k < n; ++k) sum += row[xs[k]];
+  return sum;
+}
+
+// The same pixels row by row, left to right in each row, each read once and summed (every band
+// of the setup covers the whole height).
+void BM_BareRowReads(benchmark::State& state) {
+  ScanSetup setup(state);
+  const workspace::WorkspaceState& w = setup.ws->State();
+  std::vector<int> xs;
+  for (int i = 1; i < w.SampleCount; ++i) xs.push_back(i * w.StepX);
+  for (auto _ : state) {
+    std::uint32_t sum = 0;
+    for (int y = 0; y < kLarge; ++y) sum += SumOfPixels(w.SrcBitmap.Row(y), xs.data(), xs.size());
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{w.SampleCount - 1} * kLarge);
+}
+BENCHMARK(BM_BareRowReads)->Apply(ScanArgs);
 
 // One top border point 500 columns to the right of the last one, rising by 300 rows, on a
 // picture of side state.range(0) shown 1:1 after New Map.
@@ -130,7 +173,7 @@ BENCHMARK(BM_BorderPoint)->ArgName("side")->Arg(1000)->Arg(kLarge)->Unit(benchma
 // command (the band's borders filled, the display copy redrawn, both borders drawn). The figure
 // to meet is 100 ms for the command.
 void BM_TraceCurve(benchmark::State& state) {
-  ScanSetup setup(false);
+  ScanSetup setup(false, false);
   const workspace::WorkspaceState& w = setup.ws->State();
   const scan::LineMatch line{w.LineR, w.LineG, w.LineB, w.Threshold};
   const gfx::Point click{kLarge / 2, kLarge / 2 * 7 / 10 + 1};
@@ -144,7 +187,7 @@ void BM_TraceCurve(benchmark::State& state) {
 BENCHMARK(BM_TraceCurve)->Unit(benchmark::kMillisecond);
 
 void BM_TraceCurveCommand(benchmark::State& state) {
-  ScanSetup setup(false);
+  ScanSetup setup(false, false);
   setup.ws->EditStateForTests([](workspace::WorkspaceState& s) {
     s.PictureLoaded = true;
     s.PicWidth = s.PicHeight = kLarge;

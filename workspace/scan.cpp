@@ -1,8 +1,9 @@
 // Scan: checks that a band is mapped and colours are picked, completes the borders to the right
 // edge, samples every sample column and draws the digitised curve over the picture view.
 //
-// The arithmetic (a column's value, the row a value is drawn at) is scan::SampleColumn and
-// scan::CurveRow; a column's value is rounded to float here, where it is stored in Values.
+// The arithmetic (a column's value, the row a value is drawn at) is scan::SampleColumns (which
+// gives every column what scan::SampleColumn gives it) and scan::CurveRow; a column's value is
+// rounded to float here, where it is stored in Values.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -80,8 +81,22 @@ const char* Workspace::MissingColoursMessage() const {
 }
 
 void Workspace::ScanAllColumns() {
-  for (int i = 1; i < state_.SampleCount; ++i)
-    state_.Values[static_cast<std::size_t>(i)] = static_cast<float>(SampleColumn(i * state_.StepX));
+  if (state_.SampleCount < 2) return;
+  // Sampled in one pass over the picture; each column comes out as SampleColumn gives it, and
+  // Accum is left holding the last column, as sampling them one by one leaves it.
+  const auto count = static_cast<std::size_t>(state_.SampleCount - 1);
+  std::vector<scan::ColumnBand> bands(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const int x = static_cast<int>(k + 1) * state_.StepX;
+    const auto column = static_cast<std::size_t>(x);
+    bands[k] = {x, state_.TopBorder[column], state_.BottomBorder[column]};
+  }
+  std::vector<scan::Sectr> accums(count);
+  scan::SampleColumns(accums, state_.SrcBitmap, state_.PicHeight, bands,
+                      {state_.LineR, state_.LineG, state_.LineB, state_.Threshold});
+  for (std::size_t k = 0; k < count; ++k)
+    state_.Values[k + 1] = static_cast<float>(accums[k].Mean());
+  state_.Accum = accums.back();
 }
 
 long double Workspace::SampleColumn(int x) {

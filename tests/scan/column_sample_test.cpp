@@ -1,10 +1,16 @@
 // The sampling of one column: which rows of the band count, the height each line pixel counts
 // as (checked against its definition for every row of several heights), the single-precision
-// rounding of the accumulated values, and what the accumulator holds afterwards.
+// rounding of the accumulated values, and what the accumulator holds afterwards. The sampling of
+// many columns in one pass must leave every column's accumulator exactly as the one-column
+// sampling does.
 #include "scan/column_sample.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "gfx/bitmap.h"
@@ -111,6 +117,111 @@ TEST(SampleColumnTest, TheLimitIsStrict) {
   EXPECT_EQ(scan::SampleColumn(accum, picture, 10, {1, 0, 10}, {21, 42, 203, 14}), 0.0L);
   EXPECT_EQ(scan::SampleColumn(accum, picture, 10, {1, 0, 10}, {21, 42, 203, 15}),
             static_cast<long double>(0.6f));
+}
+
+// The pictures the one-pass sampling is compared on: few line pixels, thick lines, a page where
+// every pixel is ink, anti-aliased noise around the ink where many pixels match, and no pixels.
+struct ComparedPicture {
+  std::string name;
+  gfx::Bitmap picture;
+};
+
+std::vector<ComparedPicture> ComparedPictures() {
+  constexpr int kW = 41;
+  constexpr int kH = 97;
+  std::vector<ComparedPicture> pictures;
+  gfx::Bitmap thin(kW, kH, gfx::clWhite);
+  gfx::Bitmap thick(kW, kH, gfx::clWhite);
+  for (int x = 0; x < kW; ++x) {
+    thin.SetPixel(x, (x * 7) % kH, kInk);
+    for (int t = 0; t < 9 + x % 5; ++t) thick.SetPixel(x, 20 + x + t, kInk);
+    for (int t = 0; t < 3; ++t) thick.SetPixel(x, kH - 1 - x - t, kInk);  // a second line
+  }
+  pictures.push_back({"thin line", std::move(thin)});
+  pictures.push_back({"thick lines", std::move(thick)});
+  pictures.push_back({"all ink", gfx::Bitmap(kW, kH, kInk)});
+
+  gfx::Bitmap noise(kW, kH, gfx::clWhite);
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> cover(0, 255);
+  std::uniform_int_distribution<int> jitter(-25, 25);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      // The ink blended into the paper by how much of the pixel it covers, plus scanner noise.
+      const int a = cover(random);
+      const auto channel = [&](int ink) {
+        return std::clamp((ink * a + 255 * (255 - a)) / 255 + jitter(random), 0, 255);
+      };
+      noise.SetPixel(x, y, gfx::MakeColour(channel(20), channel(40), channel(200)));
+    }
+  pictures.push_back({"anti-aliased noise", std::move(noise)});
+  pictures.push_back({"no pixels", gfx::Bitmap()});
+  return pictures;
+}
+
+// Sets of bands over the columns -1 ... width (the outer two outside the picture), each at most
+// `height` + 20 rows from the picture.
+std::vector<std::vector<scan::ColumnBand>> ComparedBandSets(int width, int height) {
+  std::vector<std::vector<scan::ColumnBand>> sets;
+  const auto each = [&](auto band) {
+    std::vector<scan::ColumnBand> bands;
+    for (int x = -1; x <= width; ++x) bands.push_back(band(x));
+    sets.push_back(bands);
+  };
+  each([&](int x) { return scan::ColumnBand{x, 0, height}; });
+  each([&](int x) { return scan::ColumnBand{x, 30, x % 3 == 0 ? 30 : 12}; });  // empty bands
+  each([&](int x) { return scan::ColumnBand{x, -20, -3}; });                   // above the picture
+  each([&](int x) { return scan::ColumnBand{x, height + 2, height + 20}; });   // below it
+  each([&](int x) { return scan::ColumnBand{x, -7 - x % 4, height + 9 + x % 3}; });  // beyond both
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> row(-10, height + 10);
+  each([&](int x) {
+    const int a = row(random);
+    const int b = row(random);
+    return scan::ColumnBand{x, std::min(a, b), x % 7 == 0 ? std::min(a, b) : std::max(a, b)};
+  });
+  // Bands in no order of x, some columns twice with different bands.
+  std::vector<scan::ColumnBand> shuffled = sets.back();
+  for (int x = 0; x < width; x += 3) shuffled.push_back({x, 5 + x, height - x});
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  sets.push_back(shuffled);
+  return sets;
+}
+
+TEST(SampleColumnsTest, EveryColumnIsSampledBitForBitAsOnItsOwn) {
+  const scan::LineMatch lines[] = {
+      {20, 40, 200, 0},       // nothing is below a limit of 0
+      {20, 40, 200, 1},       // the exact ink only
+      {20, 40, 200, 4000},    // the ink and what is near it
+      {0, 0, 0, 195075},      // everything but white, which is exactly this far from black
+      {255, 255, 255, 3000},  // white: the paper and every row outside the picture
+  };
+  for (const ComparedPicture& c : ComparedPictures()) {
+    const int w = std::max(c.picture.Width(), 4);
+    const int h = std::max(c.picture.Height(), 30);
+    for (const std::vector<scan::ColumnBand>& bands : ComparedBandSets(w, h)) {
+      for (const scan::LineMatch& line : lines) {
+        for (const int picHeight : {h, h + 13}) {
+          std::vector<scan::Sectr> accums(bands.size());
+          for (scan::Sectr& accum : accums) accum.Accumulate(7.0f);  // left from an earlier scan
+          scan::SampleColumns(accums, c.picture, picHeight, bands, line);
+          for (std::size_t i = 0; i < bands.size(); ++i) {
+            scan::Sectr expected;
+            const long double mean =
+                scan::SampleColumn(expected, c.picture, picHeight, bands[i], line);
+            ASSERT_EQ(accums[i], expected)
+                << c.name << ", band " << bands[i].x << ": " << bands[i].top << " ... "
+                << bands[i].bottom << ", limit " << line.limit << ", height " << picHeight;
+            ASSERT_EQ(accums[i].Mean(), mean);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(SampleColumnsTest, NoBandsIsNothingToDo) {
+  scan::SampleColumns({}, InkedColumn(10, {3}), 10, {}, kInkLine);
 }
 
 }  // namespace

@@ -233,4 +233,28 @@ TEST_F(ScanTest, BandRowsOutsideThePictureReadAsWhite) {
   EXPECT_EQ(ws.State().Values[1], static_cast<float>(expected.Mean()));
 }
 
+TEST_F(ScanTest, EachSampleIsItsColumnsOwnSamplingAndAccumHoldsTheLastColumn) {
+  // Ink in many rows of every column and a band that rises, falls and leaves the picture, so
+  // that the columns' bands start and end at many different rows.
+  std::vector<gfx::Point> ink;
+  for (int x = 0; x < 90; ++x)
+    for (int y = 0; y < 70; ++y)
+      if ((x * 13 + y * 7) % 5 < 2) ink.push_back({x, y});
+  LoadShown(Inked(90, 70, ink));
+  ws.Grid1Click();
+  for (const gfx::Point p : {gfx::Point{0, 30}, {20, -5}, {45, 40}, {70, 10}})
+    ws.Image1MouseDown(MouseButton::Left, ShiftState{}, p.x, p.y);
+  for (const gfx::Point p : {gfx::Point{0, 35}, {30, 60}, {50, 80}, {80, 45}})
+    ws.Image1MouseDown(MouseButton::Left, ShiftState{true, false, false}, p.x, p.y);
+  CalibrateInk(kInk);
+  ws.Scan1Click();
+  const workspace::WorkspaceState after = ws.State();
+  ASSERT_EQ(after.SampleCount, 90);
+  for (int i = 1; i < after.SampleCount; ++i)
+    ASSERT_EQ(after.Values[static_cast<std::size_t>(i)],
+              static_cast<float>(ws.SampleColumn(i * after.StepX)))
+        << "sample " << i;
+  EXPECT_EQ(ws.State().Accum, after.Accum);
+}
+
 }  // namespace
