@@ -64,11 +64,18 @@ inline std::string StateText(const workspace::WorkspaceState& s) {
   numbers("Values other than 0", nonZeroValues);
   o << "TopLastX " << s.TopLastX << " TopLastY " << s.TopLastY << " BottomLastX " << s.BottomLastX
     << " BottomLastY " << s.BottomLastY << " TopDefined " << s.TopDefined << " BottomDefined "
-    << s.BottomDefined << "\n";
+    << s.BottomDefined << " TopFirstX " << s.TopFirstX << " BottomFirstX " << s.BottomFirstX
+    << " TraceArmed " << s.TraceArmed << "\n";
+  o << "ScannedSinceLoad " << s.ScannedSinceLoad << " SamplesUnsaved " << s.SamplesUnsaved
+    << " KeptCurves " << s.KeptCurves.size() << " ScanKept " << s.ScanKept << " ScannedSpan "
+    << s.ScannedSpan.first << " ... " << s.ScannedSpan.end << " ScannedColour " << std::hex
+    << s.ScannedColour << " LineSwatch " << s.LineSwatch << " BackgroundSwatch "
+    << s.BackgroundSwatch << std::dec << "\n";
   numbers("TopBorder", s.TopBorder);
   numbers("BottomBorder", s.BottomBorder);
   o << "LineSwatch " << std::hex << s.LineSwatch << " BackgroundSwatch " << s.BackgroundSwatch
     << std::dec << " DisplayStrokes " << s.DisplayStrokes.size() << "\n";
+  o << "DisplayStrokes " << s.DisplayStrokes.size() << "\n";
   picture("DisplayCopy", s.DisplayCopy.ToBitmap());
   picture("FramePicture", s.FramePicture);
   tools("SrcTools", s.SrcTools);
