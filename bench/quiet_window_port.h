@@ -56,6 +56,7 @@ class QuietWindowPort : public workspace::WindowPort {
   void SetSwatchColour(workspace::Swatch, gfx::Colour) override {}
   void SetLabelVisible(workspace::StatusLabel, bool) override {}
   void ShowColourTest(const std::optional<scan::LineMatch>&) override {}
+  void ShowHistory(bool, bool) override {}
   void AxesChanged(const workspace::AxesCalibration&) override {}
   void ShowKeptCurves(std::span<const workspace::CurveLine>) override {}
   std::optional<std::string> RunExportDialog() override { return std::nullopt; }

@@ -297,6 +297,9 @@ void TForm1::BuildMenu() {
   Redo1 = addItem(Edit2, "Redo1", "&Redo");
   Redo1->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // Greyed while there is nothing to take back or make again; the workspace says when.
+  Undo1->setEnabled(false);
+  Redo1->setEnabled(false);
   Grid1 = addItem(Edit2, "Grid1", "&Map");
   Erase1 = addItem(Edit2, "Erase1", "&Erase");
   Erase1->setShortcut(QKeySequence(Qt::Key_Delete));

@@ -123,6 +123,11 @@ void QtWindowPort::ShowColourTest(const std::optional<scan::LineMatch>& test) {
   form_.Image1->SetColourTest(test);
 }
 
+void QtWindowPort::ShowHistory(bool canUndo, bool canRedo) {
+  form_.Undo1->setEnabled(canUndo);
+  form_.Redo1->setEnabled(canRedo);
+}
+
 void QtWindowPort::AxesChanged(const workspace::AxesCalibration& axes) {
   form_.AxesWindow1->ShowAxes(axes);
   std::vector<PictureView::Mark> marks;

@@ -41,6 +41,7 @@ class QtWindowPort : public workspace::WindowPort {
   void SetSwatchColour(workspace::Swatch which, gfx::Colour colour) override;
   void SetLabelVisible(workspace::StatusLabel which, bool visible) override;
   void ShowColourTest(const std::optional<scan::LineMatch>& test) override;
+  void ShowHistory(bool canUndo, bool canRedo) override;
   void AxesChanged(const workspace::AxesCalibration& axes) override;
   void ShowKeptCurves(std::span<const workspace::CurveLine> lines) override;
   std::optional<std::string> RunExportDialog() override;

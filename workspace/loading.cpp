@@ -75,6 +75,7 @@ void Workspace::OpenPicture(const std::string& path) {
   state_.ScanKept = false;
   state_.DisplayStrokes.clear();
   history_.Clear();
+  ReportHistory();
 
   port_.PictureViewReplaced(state_.DisplayCopy);
   ShowKeptCurves();

@@ -50,6 +50,7 @@ Workspace::HistoryStep::HistoryStep(Workspace& ws, std::optional<AxisRow> valueE
   } catch (...) {
     // Without the state before it the command cannot be undone, nor anything before it.
     ws_.history_.Clear();
+    ws_.ReportHistory();
   }
 }
 
@@ -61,6 +62,7 @@ Workspace::HistoryStep::~HistoryStep() {
   } catch (...) {
     ws_.history_.Clear();
   }
+  ws_.ReportHistory();
 }
 
 void Workspace::HistoryStep::KeepPixels(const gfx::Rect& square) {
@@ -139,12 +141,18 @@ void Workspace::EndStep(UndoStep& recorded, bool tooLarge, std::optional<AxisRow
 }
 
 void Workspace::Undo1Click() {
-  if (history_.CanUndo()) Exchange(history_.Undo());
+  if (!history_.CanUndo()) return;
+  Exchange(history_.Undo());
+  ReportHistory();
 }
 
 void Workspace::Redo1Click() {
-  if (history_.CanRedo()) Exchange(history_.Redo());
+  if (!history_.CanRedo()) return;
+  Exchange(history_.Redo());
+  ReportHistory();
 }
+
+void Workspace::ReportHistory() { port_.ShowHistory(history_.CanUndo(), history_.CanRedo()); }
 
 void Workspace::AxesValueEditEnd() {
   if (UndoStep* newest = history_.Newest()) newest->openValueEdit.reset();

@@ -84,6 +84,8 @@ class WindowPort : public loader::PageChooser {
   // The picture view must draw these lines of the kept curves over the display copy, instead of
   // those it drew before (none after a load).
   virtual void ShowKeptCurves(std::span<const CurveLine> lines) = 0;
+  // Whether Undo and Redo have a step to take; told whenever that may have changed.
+  virtual void ShowHistory(bool canUndo, bool canRedo) = 0;
   // The export dialog: the full path chosen (it has asked before replacing a file), or nothing.
   virtual std::optional<std::string> RunExportDialog() = 0;
   // Puts UTF-8 `text` on the clipboard.

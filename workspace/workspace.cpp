@@ -16,6 +16,7 @@ void Workspace::SetStateForTests(WorkspaceState state) {
   state_.DisplayCopy = DisplayPicture(state_.SrcBitmap);
   state_.DisplayStrokes.clear();
   history_.Clear();
+  ReportHistory();
   srcCanvas_.TakeChanges();
   displayCanvas_.TakeChanges();
   frameCanvas_.TakeChanges();

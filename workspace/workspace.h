@@ -145,6 +145,7 @@ class Workspace {
   // Empties the history and gives it other limits than 100 steps within 64 MB.
   void SetHistoryLimitsForTests(std::size_t maxSteps, std::size_t budgetBytes) {
     history_ = History(maxSteps, budgetBytes);
+    ReportHistory();
   }
 
   // The canvases the commands draw with, on the pictures and with the tools of the state.
@@ -189,6 +190,8 @@ class Workspace {
   void EndStep(UndoStep& recorded, bool tooLarge, std::optional<AxisRow> valueEdit);
   // Exchanges the live state with the state `step` holds and shows the result.
   void Exchange(UndoStep& step);
+  // Tells the port whether Undo and Redo have a step to take.
+  void ReportHistory();
   // Draws a line on the display copy with its pen, recording it in DisplayStrokes.
   void DisplayLineTo(int x, int y);
   // Draws SrcBitmap onto the display copy, removing every overlay, without a report.

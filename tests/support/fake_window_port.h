@@ -60,6 +60,9 @@ class FakeWindowPort : public workspace::WindowPort {
   int exportDialogRuns = 0;
   std::optional<std::string> clipboard;
   std::string decimalSeparator = ".";
+  // What the last ShowHistory said.
+  bool canUndo = false;
+  bool canRedo = false;
   // Every ShowColourTest argument, in order.
   std::vector<std::optional<scan::LineMatch>> colourTests;
   int axesChanges = 0;
@@ -148,6 +151,10 @@ class FakeWindowPort : public workspace::WindowPort {
   }
   void ShowColourTest(const std::optional<scan::LineMatch>& test) override {
     colourTests.push_back(test);
+  }
+  void ShowHistory(bool undo, bool redo) override {
+    canUndo = undo;
+    canRedo = redo;
   }
   void AxesChanged(const workspace::AxesCalibration& axes) override {
     ++axesChanges;

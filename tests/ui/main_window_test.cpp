@@ -818,8 +818,11 @@ void MainWindowTest::ctrlZUndoesABorderPointInTheView() {
   ui::TForm1& f = Form();
   // Shown 1:1, so that a click lands on the pixel under it.
   LoadPicture(f, WritePicture(dir_.filePath("map.bmp"), gfx::Bitmap(447, 434, gfx::clWhite)));
+  QVERIFY(!f.Undo1->isEnabled());
+  QVERIFY(!f.Redo1->isEnabled());
   f.Grid1->trigger();
   Click(f.Image1, {100, 100});
+  QVERIFY(f.Undo1->isEnabled());
   const workspace::WorkspaceState onePoint = f.Work().State();
   const QImage oneLine = f.Image1->ViewImage();
   Click(f.Image1, {300, 200});
@@ -830,6 +833,7 @@ void MainWindowTest::ctrlZUndoesABorderPointInTheView() {
   QCOMPARE(f.Work().State(), onePoint);
   QCOMPARE(f.Image1->ViewImage(), oneLine);
   QVERIFY(f.Label6->isVisible());
+  QVERIFY(f.Redo1->isEnabled());
   QTest::keyClick(f.TrackBar1, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(!f.Label6->isVisible());
   // Both keys of Redo bring the points back.
@@ -838,6 +842,7 @@ void MainWindowTest::ctrlZUndoesABorderPointInTheView() {
   QVERIFY(f.Label6->isVisible());
   QVERIFY(f.Image1->ViewImage() != oneLine);
   QCOMPARE(f.Work().State().TopLastX, 300);
+  QVERIFY(!f.Redo1->isEnabled());
 }
 
 void MainWindowTest::undoKeysInTheEditBoxesAreTheirOwn() {

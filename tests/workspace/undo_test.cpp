@@ -181,11 +181,17 @@ TEST_F(UndoTest, ANewStepEndsRedoAndALoadEmptiesTheHistory) {
   EXPECT_EQ(ws.State(), loaded);
   ws.Undo1Click();  // nothing to undo: changes nothing
   EXPECT_EQ(ws.State(), loaded);
+  // The window greys what has nothing to take.
+  EXPECT_FALSE(port.canUndo);
+  EXPECT_TRUE(port.canRedo);
 
   ws.Redo1Click();
+  EXPECT_TRUE(port.canUndo);
   Load(testsupport::PatternPicture(6, 10));
   EXPECT_FALSE(ws.UndoHistory().CanUndo());
   EXPECT_FALSE(ws.UndoHistory().CanRedo());
+  EXPECT_FALSE(port.canUndo);
+  EXPECT_FALSE(port.canRedo);
 }
 
 TEST_F(UndoTest, AnEraseBeyondTheBudgetCannotBeUndoneNorAnythingBeforeIt) {
