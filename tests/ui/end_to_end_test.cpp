@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -122,7 +120,6 @@ class EndToEndTest : public QObject {
   workspace::Workspace& Work() { return form_->Work(); }
   QString WriteBytes(const QString& name, const QByteArray& bytes);
   // Options > Color difference from the menu bar, then `text` typed as the threshold factor.
-  void TypeThresholdFactor(const QString& text);
   void ExpectTheHeadlessClicksSaveTheSame(const QString& picture, QPoint pointer, QPoint line,
                                           QPoint paper, const QString& saved);
 
@@ -175,19 +172,6 @@ QString EndToEndTest::WriteBytes(const QString& name, const QByteArray& bytes) {
   return path;
 }
 
-void EndToEndTest::TypeThresholdFactor(const QString& text) {
-  QMenuBar* bar = Form().menuBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {},
-                    bar->actionGeometry(Form().Options1->menuAction()).center());
-  QMenu* menu = Form().Options1;
-  QTRY_VERIFY(menu->isVisible() && menu->windowHandle() != nullptr);
-  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
-                    menu->actionGeometry(Form().Colordifference1).center());
-  QTRY_VERIFY(Form().Panel1->isVisible());
-  ActivateWindow(Form());
-  Type(Form().Edit3, text);
-}
-
 void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   ui::TForm1& f = Form();
   const QString picture = WritePicture(dir_.filePath("wave.bmp"), WavePage());
@@ -204,7 +188,7 @@ void EndToEndTest::typicalUseSavesThePageTheWorkspaceComputes() {
   Click(f.Image1, pointer, Qt::RightButton);
   QCOMPARE(Work().State().PointerPos, (gfx::Point{300, crest}));
 
-  TypeThresholdFactor("3");
+  uitest::TypeThresholdFactor(Form(), "3");
   QCOMPARE(f.Edit3->text(), QStringLiteral("3"));
 
   // The user sees the line and the paper in the frame and clicks them.
@@ -520,7 +504,7 @@ void EndToEndTest::zoomedUseSavesThePageOfTheSamePicturePoints() {
   QCOMPARE(f.Image1->PointerSquare(), (gfx::Rect{300, crest, 340, crest + 40}));
   f.TrackBar1->setValue(5);
 
-  TypeThresholdFactor("3");
+  uitest::TypeThresholdFactor(Form(), "3");
   const std::optional<QPoint> line = ShownPixelOf(*f.Image2, qRgb(0, 0, 0));
   const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, qRgb(255, 255, 255));
   QVERIFY(line && paper);

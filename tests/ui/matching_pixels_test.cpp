@@ -6,8 +6,6 @@
 #include <QFrame>
 #include <QImage>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,7 +87,6 @@ class MatchingPixelsTest : public QObject {
   QImage Painted() { return Form().Image1->grab().toImage(); }
   // The colour painted where picture pixel `pixel` is shown (the view scrolls to it if needed).
   QRgb PaintedAt(gfx::Point pixel);
-  void TypeThresholdFactor(const QString& text);
 
   std::unique_ptr<ui::TForm1> form_;
   QTemporaryDir dir_;
@@ -145,19 +142,6 @@ QRgb MatchingPixelsTest::PaintedAt(gfx::Point pixel) {
     point = at();
   }
   return Painted().pixel(point);
-}
-
-void MatchingPixelsTest::TypeThresholdFactor(const QString& text) {
-  QMenuBar* bar = Form().menuBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {},
-                    bar->actionGeometry(Form().Options1->menuAction()).center());
-  QMenu* menu = Form().Options1;
-  QTRY_VERIFY(menu->isVisible() && menu->windowHandle() != nullptr);
-  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
-                    menu->actionGeometry(Form().Colordifference1).center());
-  QTRY_VERIFY(Form().Panel1->isVisible());
-  uitest::ActivateWindow(Form());
-  uitest::Type(Form().Edit3, text);
 }
 
 void MatchingPixelsTest::theColourTestIsTheScansAtItsBoundary_data() {
@@ -299,7 +283,7 @@ void MatchingPixelsTest::followsTheBackgroundPickAndErase() {
 
   // A lower factor shows only once the background is picked again: 2 * 195075 / 10 = 39015,
   // below the grey's 49152.
-  TypeThresholdFactor("2");
+  uitest::TypeThresholdFactor(Form(), "2");
   QCOMPARE(PaintedAt({150, kGridRow}), tint);
   const std::optional<QPoint> paper = ShownPixelOf(*f.Image2, kPaper);
   QVERIFY(paper);

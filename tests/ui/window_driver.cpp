@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -138,6 +140,19 @@ void Type(QLineEdit* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Backspace);
   QTest::keyClicks(edit, text);
+}
+
+void TypeThresholdFactor(ui::TForm1& form, const QString& text) {
+  QMenuBar* bar = form.menuBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {},
+                    bar->actionGeometry(form.Options1->menuAction()).center());
+  QMenu* menu = form.Options1;
+  QTRY_VERIFY(menu->isVisible() && menu->windowHandle() != nullptr);
+  QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                    menu->actionGeometry(form.Colordifference1).center());
+  QTRY_VERIFY(form.Panel1->isVisible());
+  ActivateWindow(form);
+  Type(form.Edit3, text);
 }
 
 }  // namespace uitest

@@ -77,4 +77,7 @@ std::string FileBytes(const QString& path);
 // Replaces the text of `edit` by `text`, typed after clicking into it in its active window.
 void Type(QLineEdit* edit, const QString& text);
 
+// Options > Color difference through the menu bar, then `text` typed into the threshold box.
+void TypeThresholdFactor(ui::TForm1& form, const QString& text);
+
 }  // namespace uitest
