@@ -144,9 +144,6 @@ class Workspace {
   WorkspaceState state_;
   // What loads check against: a setting of the window's surroundings, not workspace state.
   loader::LoadLimits loadLimits_;
-  // The pixels of the picture before SrcBitmap, kept for the next load: one of the same size is
-  // decoded into them, any other load releases them. At most one picture's worth.
-  gfx::Bitmap sparePixels_;
   gfx::Canvas srcCanvas_{state_.SrcBitmap, state_.SrcTools};
   gfx::DisplayCanvas displayCanvas_{state_.DisplayCopy, state_.DisplayTools};
   gfx::Canvas frameCanvas_{state_.FramePicture, state_.FrameTools};
