@@ -16,7 +16,8 @@
 // For bench/measure-loads-in-window, which loads in the real window from outside:
 //
 //   bench_window --write-page SIDE PATH     writes the page of that side as a 24-bit BMP
-//   bench_window --decode PATH              decodes it once, in a fresh process's memory
+//   bench_window --decode PATH              decodes a picture file once, in a fresh process's
+//   memory
 //
 // Peak memory has a mode of its own, since it must be the first load of a fresh process:
 //
@@ -46,14 +47,17 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/support.h"
 #include "loader/bmp_decoder.h"
+#include "loader/picture_loader.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/test_files.h"
 #include "ui/Un1Kelvara.h"
@@ -661,12 +665,22 @@ void BM_MemoryAfterLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryAfterLoads)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Page 1 of a file of several.
+class FirstPage final : public loader::PageChooser {
+ public:
+  std::optional<int> ChoosePage(const std::vector<loader::PageInfo>&,
+                                const std::function<gfx::Bitmap(int, gfx::Size)>&) override {
+    return 0;
+  }
+};
+
 // Decodes `path` once into memory this process has not used before, and prints the wall-clock
 // and processor time taken.
 int DecodeOnce(const std::string& path) {
   const std::clock_t cpuStart = std::clock();
   const auto start = std::chrono::steady_clock::now();
-  const gfx::Bitmap picture = loader::LoadBmpFile(path);
+  FirstPage chooser;
+  const gfx::Bitmap picture = std::move(*loader::LoadPicture(path, chooser));
   const auto end = std::chrono::steady_clock::now();
   const std::clock_t cpuEnd = std::clock();
   std::printf("%.0f ms, processor %.0f ms, to decode %d x %d\n",
