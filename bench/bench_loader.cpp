@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -248,3 +249,21 @@ BENCHMARK_CAPTURE(BM_PeakMemory, png_grey8, &Files::pngGrey)->Iterations(1);
 BENCHMARK_CAPTURE(BM_PeakMemory, jpeg_q90_420, &Files::jpeg)->Iterations(1);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+    if (std::strcmp(argv[2], "png") == 0) {
+      WritePng(argv[3], 3);
+    } else if (std::strcmp(argv[2], "jpeg") == 0) {
+      WriteJpeg(argv[3]);
+    } else {
+      return 1;
+    }
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

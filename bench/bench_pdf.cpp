@@ -21,6 +21,12 @@
 // its display copy's own memory (target: at most 1.1 x that).
 //
 //   bench_pdf --benchmark_counters_tabular=true
+//
+// For bench/measure-loads-in-window:
+//
+//   bench_pdf --write PATH            writes the plot page
+//   bench_pdf --render PATH DPI       renders page 1 once as the floor does, in this fresh
+//                                     process's memory, and prints the time taken
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poppler/cpp/poppler-document.h>
@@ -52,6 +58,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -457,6 +464,20 @@ int main(int argc, char** argv) {
   // QPdfWriter needs a GUI application for its fonts; no window is shown.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication application(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+    WritePlotPdf(argv[2]);
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--render") == 0) {
+    const std::clock_t cpuStart = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    Floor(argv[2], std::atoi(argv[3]));
+    const auto end = std::chrono::steady_clock::now();
+    std::printf("%.0f ms, processor %.0f ms, to render page 1 at %s dpi\n",
+                std::chrono::duration<double, std::milli>(end - start).count(),
+                1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC, argv[3]);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

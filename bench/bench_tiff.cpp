@@ -13,6 +13,7 @@
 // picture's size.
 //
 //   bench_tiff
+//   bench_tiff --write lzw|g4 PATH    writes one of the two pages (bench/measure-loads-in-window)
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -215,6 +217,16 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--write") == 0) {
+    if (std::strcmp(argv[2], "lzw") == 0) {
+      bench::WriteTiffPage(argv[3], static_cast<int>(kRgbSide), 0, RgbRow);
+    } else if (std::strcmp(argv[2], "g4") == 0) {
+      WriteBwG4(argv[3]);
+    } else {
+      return 1;
+    }
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -16,7 +16,8 @@
 // For bench/measure-loads-in-window, which loads in the real window from outside:
 //
 //   bench_window --write-page SIDE PATH     writes the page of that side as a 24-bit BMP
-//   bench_window --decode PATH              decodes it once, in a fresh process's memory
+//   bench_window --decode PATH              decodes a picture file once, in a fresh process's
+//   memory
 //
 // Peak memory has a mode of its own, since it must be the first load of a fresh process:
 //
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -45,13 +47,17 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/support.h"
 #include "loader/bmp_decoder.h"
+#include "loader/picture_loader.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/test_files.h"
 #include "ui/Un1Kelvara.h"
@@ -191,6 +197,19 @@ void AnswerNextOpenDialog(const QString& path) {
 
 // Lets the window paint what the command marked for repainting.
 void Settle() { QApplication::processEvents(); }
+
+// Closes the next message box (a failed load's error box) as soon as its event loop runs.
+void AnswerNextMessageBox() {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [timer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    box->accept();
+    timer->deleteLater();
+  });
+  timer->start();
+}
 
 // The one main window of the benchmarks, shown at its starting size; main() closes it before
 // the application object goes.
@@ -562,12 +581,109 @@ int MeasurePeakMemory(std::string path, bool largest, double target) {
   return 0;
 }
 
+// One step of MeasureMemoryAfterLoads: what it is, and a page of `side`, whole or cut short.
+struct LoadStep {
+  const char* what;
+  int side;
+  bool damaged = false;  // a PNG page cut short
+};
+
+// Loads pages of several sizes in turn through the window, a damaged file among them, each
+// mapped and scanned across the whole width, as the first loads of this process. After each it
+// prints the resident memory above what the process held before the first load, against the
+// picture plus its display copy's own memory (target: at most `target` x that), and the peak
+// during the load against the two pictures a load may hold (the old one until the new one is
+// whole). The last line says whether every step met the target.
+int MeasureMemoryAfterLoads(double target) {
+  PictureFolder folder;
+  constexpr LoadStep kSteps[] = {
+      {"first", 10000},        {"same size", 10000},        {"larger", 12000},   {"smaller", 8000},
+      {"failed", 10000, true}, {"after the failed", 10000}, {"same size", 10000}};
+  for (const LoadStep& step : kSteps) (void)folder.Page(step.side);
+  // A PNG page cut in half: about half its rows are decoded into the new picture, faulting in
+  // half of its memory, before the file ends.
+  const std::string damaged = folder.PathOf("damaged.png");
+  bench::WritePngPage(damaged, 10000, 3, [](int y, std::vector<std::uint8_t>& row) {
+    std::fill(row.begin(), row.end(), static_cast<std::uint8_t>(y % 7 == 0 ? 0 : 255));
+  });
+  std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+  ui::TForm1& f = Form();
+  const workspace::WorkspaceState& w = f.Work().State();
+  const long baseline = ResidentKilobytes();
+  double previousPicture = 0;  // kilobytes
+  bool met = true;
+  for (const LoadStep& step : kSteps) {
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
+    if (step.damaged) AnswerNextMessageBox();
+    LoadThroughWindow(step.damaged ? damaged : folder.Page(step.side));
+    const long peak = bench::StatusKilobytes("VmHWM:");
+    if (!step.damaged && w.PicWidth != step.side) {
+      std::fprintf(stderr, "the page of %d did not load\n", step.side);
+      return 1;
+    }
+    MapAndScanWholeWidth();
+    const double picture = static_cast<double>(w.SrcBitmap.PixelCount()) * 4 / 1024;
+    const double own = static_cast<double>(w.DisplayCopy.OwnBytes()) / 1024;
+    const double held = static_cast<double>(ResidentKilobytes() - baseline);
+    const double ratio = held / (picture + own);
+    const double loading = previousPicture + static_cast<double>(step.side) * step.side * 4 / 1024;
+    met = met && ratio <= target;
+    std::printf(
+        "%-17s %5d x %-5d resident +%4.0f MB for picture %4.0f MB + tiles %2.0f MB: "
+        "%.3f x; peak +%4.0f MB for %4.0f MB held while loading: %.3f x\n",
+        step.what, w.PicWidth, w.PicHeight, held / 1024, picture / 1024, own / 1024, ratio,
+        static_cast<double>(peak - baseline) / 1024, loading / 1024,
+        static_cast<double>(peak - baseline) / loading);
+    previousPicture = picture;
+  }
+  std::printf("target (%.2f x after every load): %s\n", target, met ? "met" : "NOT met");
+  return met ? 0 : 2;
+}
+
+// The memory after each load of MeasureMemoryAfterLoads, which must run as the first loads of a
+// process: run in a child, its ratios (resident over picture plus tiles) become the counters
+// after_1, after_2, ... and their largest, max_after.
+void BM_MemoryAfterLoads(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::FILE* child = popen(("'" + self + "' --memory-after-loads 2>/dev/null").c_str(), "r");
+    if (child == nullptr) {
+      state.SkipWithError("cannot start the child");
+      return;
+    }
+    char line[512];
+    int step = 0;
+    double largest = 0;
+    while (std::fgets(line, sizeof line, child) != nullptr) {
+      const char* ratio = std::strstr(line, " MB: ");
+      if (ratio == nullptr) continue;
+      const double value = std::atof(ratio + 5);
+      state.counters["after_" + std::to_string(++step)] = value;
+      largest = std::max(largest, value);
+    }
+    const int status = pclose(child);
+    if (step == 0 || status == -1) state.SkipWithError("the child measured nothing");
+    state.counters["max_after"] = largest;
+  }
+}
+BENCHMARK(BM_MemoryAfterLoads)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Page 1 of a file of several.
+class FirstPage final : public loader::PageChooser {
+ public:
+  std::optional<int> ChoosePage(const std::vector<loader::PageInfo>&,
+                                const std::function<gfx::Bitmap(int, gfx::Size)>&) override {
+    return 0;
+  }
+};
+
 // Decodes `path` once into memory this process has not used before, and prints the wall-clock
 // and processor time taken.
 int DecodeOnce(const std::string& path) {
   const std::clock_t cpuStart = std::clock();
   const auto start = std::chrono::steady_clock::now();
-  const gfx::Bitmap picture = loader::LoadBmpFile(path);
+  FirstPage chooser;
+  const gfx::Bitmap picture = std::move(*loader::LoadPicture(path, chooser));
   const auto end = std::chrono::steady_clock::now();
   const std::clock_t cpuEnd = std::clock();
   std::printf("%.0f ms, processor %.0f ms, to decode %d x %d\n",
@@ -591,6 +707,8 @@ int main(int argc, char** argv) {
     WritePage(argv[3], std::atoi(argv[2]));
   } else if (argc == 3 && std::strcmp(argv[1], "--decode") == 0) {
     result = DecodeOnce(argv[2]);
+  } else if (argc == 2 && std::strcmp(argv[1], "--memory-after-loads") == 0) {
+    result = MeasureMemoryAfterLoads(1.1);
   } else if (argc >= 2 && std::strcmp(argv[1], "--peak-rss") == 0) {
     const bool largest = argc >= 3 && std::strcmp(argv[2], "--largest") == 0;
     result = MeasurePeakMemory(argc >= 3 && !largest ? argv[2] : "", largest, largest ? 1.2 : 1.15);

@@ -1,7 +1,7 @@
-// The populating thread: whole pages in steps from the end of the buffer back, so that a decoder
-// that fails early is not kept waiting for the rest of the buffer, and so that thread and
-// decoder, which writes from the start, each fault their own part instead of contending for the
-// same pages when the decoder is the faster.
+// The populating thread: whole pages in steps from the end the decoder does not start at, so
+// that a decoder that fails early is not kept waiting for the rest of the buffer, and so that
+// thread and decoder each fault their own part instead of contending for the same pages when the
+// decoder is the faster.
 #include "gfx/background_prefault.h"
 
 #include <sys/mman.h>
@@ -18,28 +18,43 @@ namespace {
 constexpr std::size_t kSmallestBuffer = std::size_t{16} << 20;
 constexpr std::size_t kStepBytes = std::size_t{4} << 20;
 
-void Populate([[maybe_unused]] std::uintptr_t first, [[maybe_unused]] std::uintptr_t end,
-              [[maybe_unused]] const std::atomic<bool>& stop) {
+// A kernel without the call, or memory that cannot be had now, leaves the faults to the
+// decoder's writes, as without this thread.
+bool PopulateStep([[maybe_unused]] std::uintptr_t from, [[maybe_unused]] std::size_t length) {
 #if defined(MADV_POPULATE_WRITE)
+  return madvise(reinterpret_cast<void*>(from), length, MADV_POPULATE_WRITE) == 0;
+#else
+  return false;
+#endif
+}
+
+void PopulateBackwards(std::uintptr_t first, std::uintptr_t end, const std::atomic<bool>& stop) {
   for (std::uintptr_t top = end; top > first && !stop.load(std::memory_order_relaxed);) {
     const std::size_t length = std::min<std::uintptr_t>(kStepBytes, top - first);
     top -= length;
-    // A kernel without the call, or memory that cannot be had now, leaves the faults to the
-    // decoder's writes, as without this thread.
-    if (madvise(reinterpret_cast<void*>(top), length, MADV_POPULATE_WRITE) != 0) return;
+    if (!PopulateStep(top, length)) return;
   }
-#endif
+}
+
+void PopulateForwards(std::uintptr_t first, std::uintptr_t end, const std::atomic<bool>& stop) {
+  for (std::uintptr_t bottom = first; bottom < end && !stop.load(std::memory_order_relaxed);) {
+    const std::size_t length = std::min<std::uintptr_t>(kStepBytes, end - bottom);
+    if (!PopulateStep(bottom, length)) return;
+    bottom += length;
+  }
 }
 
 }  // namespace
 
-BackgroundPrefault::BackgroundPrefault(void* start, std::size_t bytes) {
+BackgroundPrefault::BackgroundPrefault(void* start, std::size_t bytes, DecoderStarts decoder) {
   if (bytes < kSmallestBuffer) return;
   const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) & ~(page - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(page - 1);
   try {
-    worker_ = std::thread(Populate, first, end, std::cref(stop_));
+    worker_ =
+        std::thread(decoder == DecoderStarts::kAtTheStart ? PopulateBackwards : PopulateForwards,
+                    first, end, std::cref(stop_));
   } catch (const std::system_error&) {
     // No thread to be had: the decoder faults the pages in itself.
   }

@@ -1,5 +1,5 @@
 // Allocating, filling, copying and comparing bitmap pixels; allocation failures become "Out of
-// memory".
+// memory". Large pixel buffers are mappings of their own (pixel_memory.h).
 #include "gfx/bitmap.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "gfx/error.h"
-#include "gfx/huge_pages.h"
+#include "gfx/pixel_memory.h"
 
 namespace gfx {
 
@@ -17,9 +17,13 @@ Bitmap Bitmap::Uninitialised(int width, int height) {
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (count > 0) {
     try {
-      b.pixels_.reset(std::make_unique_for_overwrite<Colour[]>(count).release());
-      // Every large picture is written whole right after this (decoded, copied, filled).
-      PreferHugePages(b.pixels_.get(), count * sizeof(Colour));
+      const std::size_t bytes = count * sizeof(Colour);
+      if (bytes >= kSmallestMappedPixels) {
+        b.pixels_ =
+            std::unique_ptr<Colour[], PixelOwner>(MapPixels(bytes), PixelOwner{UnmapPixels, bytes});
+      } else {
+        b.pixels_.reset(std::make_unique_for_overwrite<Colour[]>(count).release());
+      }
     } catch (const std::bad_alloc&) {
       throw OutOfMemory();
     }

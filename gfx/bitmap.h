@@ -3,8 +3,10 @@
 // Pixels are 0x00BBGGRR with the top byte 0. A read outside the bitmap gives kInvalidColour.
 // The empty 0 x 0 bitmap is valid. Copies are deep: a copy never shares pixels with its source,
 // and two bitmaps are equal when they have the same size and the same pixels.
-// The pixels are normally the bitmap's own allocation; a bitmap may also adopt pixels mapped
-// elsewhere (a page rendered into shared memory), which it hands back to their owner's release.
+// The pixels are normally the bitmap's own, a mapping of their own for a large picture
+// (pixel_memory.h) so that they go back to the system with the bitmap; a bitmap may also adopt
+// pixels mapped elsewhere (a page rendered into shared memory), which it hands back to their
+// owner's release.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +18,8 @@
 
 namespace gfx {
 
-// Gives a bitmap's pixels back to whoever provided them: delete[] for its own, `release` for
-// adopted ones.
+// Gives a bitmap's pixels back to whoever provided them: delete[] for small ones of its own,
+// `release` for its own mapping and for adopted ones.
 struct PixelOwner {
   void (*release)(Colour* pixels, std::size_t bytes) = nullptr;
   std::size_t bytes = 0;
@@ -74,8 +76,6 @@ class Bitmap {
   const Colour* Row(int y) const { return pixels_.get() + Index(0, y); }
   Colour* Data() { return pixels_.get(); }
   const Colour* Data() const { return pixels_.get(); }
-  // Whether the pixels are the bitmap's own allocation (not adopted), free to be written over.
-  bool OwnsPixels() const { return pixels_ != nullptr && pixels_.get_deleter().release == nullptr; }
 
  private:
   std::size_t Index(int x, int y) const {

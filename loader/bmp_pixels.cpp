@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gfx/background_prefault.h"
 #include "gfx/error.h"
 #include "loader/bmp_rle.h"
 #include "loader/bmp_rows.h"
@@ -50,6 +51,11 @@ gfx::Bitmap DecodePixels(Source& source, const Format& format, const PictureAllo
     DecodeRle(source, format, picture);
   } else {
     const RowDecoder decoder(format);
+    // Rows stored bottom-up are written from the end of the picture.
+    const gfx::BackgroundPrefault prefault(
+        picture.Data(), picture.PixelCount() * sizeof(gfx::Colour),
+        format.topDown ? gfx::BackgroundPrefault::DecoderStarts::kAtTheStart
+                       : gfx::BackgroundPrefault::DecoderStarts::kAtTheEnd);
     ReadStoredRows(source, format, kChunkBytes, {}, [&](int y, const std::uint8_t* bytes) {
       decoder.DecodeRow(bytes, picture.Row(y));
     });

@@ -19,13 +19,10 @@ gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const Loa
 gfx::Bitmap AllocatePicture(std::uint64_t width, std::uint64_t height, const LoadLimits& limits,
                             std::uint64_t workingBytes) {
   ThrowIfRefused(CheckPictureSize(width, height, limits.pixelLimit));
-  if (limits.takeSpare) {
-    gfx::Bitmap spare = limits.takeSpare(static_cast<int>(width), static_cast<int>(height));
+  if (limits.providePixels) {
     // The picture needs no new memory then, only the decoder's own.
-    if (!spare.Empty()) {
-      if (workingBytes > limits.availableMemory()) throw gfx::OutOfMemory();
-      return spare;
-    }
+    if (workingBytes > limits.availableMemory()) throw gfx::OutOfMemory();
+    return limits.providePixels(static_cast<int>(width), static_cast<int>(height));
   }
   ThrowIfRefused(CheckPictureMemory(width, height, limits.availableMemory(), workingBytes));
   return gfx::Bitmap::Uninitialised(static_cast<int>(width), static_cast<int>(height));

@@ -54,11 +54,11 @@ struct LoadLimits {
   pdfrender::RenderOptions pdf{};
   // How long the PDF page dialog may take over each thumbnail (tests lengthen it).
   std::chrono::milliseconds pdfThumbnailBound = kThumbnailBound;
-  // The pixels of an earlier picture, kept for the decoder to write over: memory the process
-  // has used before costs no page faults. Called with the new picture's size before the memory
-  // check; gives a bitmap of exactly that size, or an empty one after releasing the pixels it
-  // kept (so that they count as available). None: every picture gets new memory.
-  std::function<gfx::Bitmap(int width, int height)> takeSpare{};
+  // Where a decoded picture's pixels come from, for tests that hand the decoder pixels marked in
+  // advance (to see which ones it wrote): called with the picture's size after the pixel limit
+  // is checked, it gives a bitmap of exactly that size, which the memory check does not count.
+  // None: new memory of the picture's own (pixel_memory.h).
+  std::function<gfx::Bitmap(int width, int height)> providePixels{};
 };
 
 // The kinds of file the loader tells apart by their first bytes.

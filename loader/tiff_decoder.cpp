@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "gfx/background_prefault.h"
 #include "gfx/error.h"
 #include "loader/picture_allocation.h"
 #include "loader/tiff_file.h"
@@ -51,6 +52,10 @@ gfx::Bitmap DecodePage(Source& source, const tiff::TiffPage& page, const LoadLim
                                         static_cast<std::uint64_t>(size.height), limits,
                                         tiff::WorkingBytes(file, layout));
   tiff::UprightPicture sink(picture, layout);
+  // Even a bilevel page, which decodes faster than the kernel zeroes pages, gains: the thread
+  // takes the faults of the picture's far half off the decoder.
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
   tiff::ReadRows(file, layout, sink);
   return picture;
 }

@@ -3,9 +3,9 @@
 //
 // Everything that can fail (reading the file, copying the picture, allocating the border arrays)
 // happens before the first field changes, so a failed or cancelled load leaves the workspace
-// exactly as it was and still usable. The new picture is decoded while the old one is kept;
-// the old one's pixels are then kept as the spare for the next load, which overwrites them
-// instead of faulting in new memory (the spare is all a failed load may lose).
+// exactly as it was and still usable. The new picture is decoded while the old one is kept,
+// so a load briefly holds both; once the new one is in place the old one's pixels go back to
+// the system, and between loads the process holds one picture.
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -24,14 +24,7 @@ void Workspace::N2Click() {
 }
 
 void Workspace::OpenPicture(const std::string& path) {
-  loader::LoadLimits limits = loadLimits_;
-  limits.takeSpare = [this](int width, int height) {
-    gfx::Bitmap spare = std::move(sparePixels_);
-    // Another size: released here, before the loader checks the memory left.
-    if (spare.Dimensions() != gfx::Size{width, height}) return gfx::Bitmap();
-    return spare;
-  };
-  std::optional<gfx::Bitmap> picture = loader::LoadPicture(path, port_, limits);
+  std::optional<gfx::Bitmap> picture = loader::LoadPicture(path, port_, loadLimits_);
   if (!picture) return;
   gfx::Bitmap loaded = std::move(*picture);
   // The display copy shares the new picture's pixels; only its tile table is made here.
@@ -42,10 +35,9 @@ void Workspace::OpenPicture(const std::string& path) {
   const gfx::Size view = port_.Image1ClientSize();
 
   state_.Accum = scan::Sectr();
+  // The old pixels are released once nothing refers to them any more: the old display copy,
+  // which shares them, is replaced below.
   gfx::Bitmap previous = std::exchange(state_.SrcBitmap, std::move(loaded));
-  // Pages of one diagram usually have one size: the next is decoded into these pixels. Pixels
-  // adopted from elsewhere (a PDF page's shared memory) go back to their owner.
-  if (previous.OwnsPixels()) sparePixels_ = std::move(previous);
   // The canvases start afresh on the new pictures: new tools, no changes left to report.
   state_.SrcTools = gfx::CanvasTools{};
   srcCanvas_.TakeChanges();

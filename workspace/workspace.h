@@ -229,9 +229,6 @@ class Workspace {
   WorkspaceState state_;
   // What loads check against: a setting of the window's surroundings, not workspace state.
   loader::LoadLimits loadLimits_;
-  // The pixels of the picture before SrcBitmap, kept for the next load: one of the same size is
-  // decoded into them, any other load releases them. At most one picture's worth.
-  gfx::Bitmap sparePixels_;
   History history_;
   // How many HistoryStep objects are alive: only the outermost records.
   int openSteps_ = 0;

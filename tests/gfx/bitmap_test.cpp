@@ -1,10 +1,11 @@
-// Bitmap tests: reads outside the bitmap, the empty bitmap, copies that never share pixels, and
-// equality by size and pixels.
+// Bitmap tests: reads outside the bitmap, the empty bitmap, copies that never share pixels (of
+// small and of mapped pictures), and equality by size and pixels.
 #include "gfx/bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 
 namespace gfx {
 namespace {
@@ -51,6 +52,26 @@ TEST(BitmapTest, CopiesAreDeep) {
   EXPECT_EQ(resized.Dimensions(), (Size{2, 2}));
   EXPECT_EQ(resized.Pixel(1, 1), clBlack);
   EXPECT_NE(resized.Data(), copy.Data());
+}
+
+// Large pictures' pixels live in a mapping of their own, small ones on the heap: copies and
+// moves between the two kinds keep the pixels and give each its own release.
+TEST(BitmapTest, CopiesAndMovesBetweenSmallAndMappedPixels) {
+  constexpr int kSide = 1024;  // 4 MB: a mapping of its own
+  Bitmap large(kSide, kSide, clWhite);
+  large.SetPixel(kSide - 1, kSide - 1, clBlack);
+  Bitmap small(2, 2, clLime);
+  small = large;  // other size: a new mapping
+  EXPECT_EQ(small, large);
+  EXPECT_NE(small.Data(), large.Data());
+  Bitmap moved = std::move(large);
+  EXPECT_EQ(moved.Pixel(kSide - 1, kSide - 1), clBlack);
+  moved = Bitmap(3, 1, clGreen);  // the mapping goes, a heap block comes
+  EXPECT_EQ(moved.Pixel(2, 0), clGreen);
+  constexpr int kOneMegabyte = 1 << 18;  // pixels: the smallest mapped picture
+  Bitmap exact = Bitmap::Uninitialised(kOneMegabyte, 1);
+  exact.SetPixel(kOneMegabyte - 1, 0, clBlack);
+  EXPECT_EQ(exact.Pixel(kOneMegabyte - 1, 0), clBlack);
 }
 
 TEST(BitmapTest, EqualMeansSameSizeAndSamePixels) {

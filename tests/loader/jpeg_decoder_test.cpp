@@ -185,7 +185,7 @@ WrittenRows LoadIntoMarkedPixels(const Bytes& file, int width, int height) {
   constexpr gfx::Colour kNotWritten = 0xFF000000u;
   std::vector<gfx::Colour> pixels(static_cast<std::size_t>(width) * height, kNotWritten);
   loader::LoadLimits limits;
-  limits.takeSpare = [&pixels](int w, int h) {
+  limits.providePixels = [&pixels](int w, int h) {
     return gfx::Bitmap::Adopt(w, h, pixels.data(), [](gfx::Colour*, std::size_t) {});
   };
   WrittenRows result{LoadError(file, limits)};

@@ -367,32 +367,35 @@ TEST_F(LoadedPictureTest, PictureBeyondTheAvailableMemoryChangesNothing) {
   EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, bigger));
 }
 
-// Pages of one size: from the third load on, a picture is decoded into the pixels of the one
-// before the current one, so it needs no new memory; a failed load must still leave the current
-// picture alone, and a load of another size releases the kept pixels.
-TEST_F(LoadedPictureTest, ALoadOfTheSameSizeReusesThePicturesBeforeTheCurrentOne) {
+// Every load decodes into memory of its own, the loads of pages of one size too: no pixels of an
+// earlier picture are kept for it, so without memory for the new picture a load fails and leaves
+// the current one; a load after a failed one gives its own pixels, none of the failed decode's.
+TEST_F(LoadedPictureTest, EveryLoadNeedsNewMemoryAndALoadAfterAFailedOneGivesItsOwnPixels) {
   const auto withMemory = [this](std::uint64_t bytes) {
     ws.SetLoadLimits({loader::kDefaultPixelLimit, [bytes] { return bytes; }});
   };
   const gfx::Bitmap yellow(8, 8, gfx::clYellow);
   const gfx::Bitmap lime(8, 8, gfx::clLime);
-  Load(yellow);  // the fixture's picture is kept for the next load
-  withMemory(0);
+  Load(yellow);
   Load(lime);
+  withMemory(0);
+  EXPECT_EQ(testsupport::ErrorOf([&] { Load(yellow); }), "Out of memory");
   EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, lime));
 
+  // Large enough for pixels in a mapping of their own.
+  constexpr int kSide = 600;
+  withMemory(loader::LoadedPictureBytes(kSide, kSide));
   const std::string cut = PathOf("cut.bmp");
-  testsupport::WriteFileBytes(cut, FirstHalf(testsupport::EncodeBmp24(PatternPicture(8, 8))));
+  testsupport::WriteFileBytes(cut,
+                              FirstHalf(testsupport::EncodeBmp24(PatternPicture(kSide, kSide))));
   const WorkspaceSnapshot before(ws);
   EXPECT_EQ(testsupport::ErrorOf([&] { LoadFile(cut); }), "Stream read error");
   before.ExpectUnchanged();
 
-  withMemory(loader::LoadedPictureBytes(8, 8));
+  const gfx::Bitmap pattern = PatternPicture(kSide, kSide);
+  Load(pattern);
+  EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, pattern));
   Load(yellow);
-  withMemory(0);
-  EXPECT_EQ(testsupport::ErrorOf([&] { Load(PatternPicture(9, 8)); }), "Out of memory");
-  EXPECT_EQ(testsupport::ErrorOf([&] { Load(lime); }), "Out of memory")
-      << "the load of another size released the kept pixels";
   EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, yellow));
 }
 

@@ -1,0 +1,28 @@
+// Where large pictures' pixels live: each in a mapping of its own, asked for huge pages, and
+// given back to the system whole when the picture goes.
+//
+// Through the allocator, a freed picture could stay in the process (a heap that is not trimmed,
+// or memory kept for the next allocation of that size), so that the process would hold more
+// than its current picture for good. A mapping of its own is returned by munmap at once. Its
+// start is aligned to a huge page, so that every 2 MB of the picture can be one page when the
+// system grants huge pages: a fault then zeroes 2 MB at once instead of 4 KB 512 times.
+#pragma once
+
+#include <cstddef>
+
+#include "gfx/colour.h"
+
+namespace gfx {
+
+// Pixel buffers of at least this many bytes get a mapping of their own; smaller ones (tiles,
+// thumbnails, test pictures) come from the allocator, where they cost no system call.
+inline constexpr std::size_t kSmallestMappedPixels = std::size_t{1} << 20;
+
+// `bytes` of new, zero-filled memory in a private mapping of their own, not yet touched (so not
+// yet resident); throws std::bad_alloc when the system refuses. bytes > 0.
+Colour* MapPixels(std::size_t bytes);
+
+// Gives the mapping MapPixels(bytes) returned back to the system.
+void UnmapPixels(Colour* pixels, std::size_t bytes);
+
+}  // namespace gfx
