@@ -1,0 +1,142 @@
+// Large pictures convert their rows on a second thread (PngRowThread) while this one undoes the
+// filters of the next rows; the ring's rows stay as they were converted until reused, so the
+// row above is always at hand.
+#include "loader/png_inflated.h"
+
+#include <libdeflate.h>
+
+#include <bit>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "gfx/error.h"
+#include "loader/png_row_thread.h"
+#include "loader/png_unfilter.h"
+
+namespace loader {
+namespace {
+
+constexpr std::uint64_t kPixelBytes = sizeof(gfx::Colour);
+// Below this many pixels a picture converts in a few milliseconds, less than a thread is worth.
+constexpr std::uint64_t kThreadedPixels = std::uint64_t{1} << 22;
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+void SwapSamples(std::uint8_t* bytes, std::uint64_t count) {
+  for (std::uint64_t i = 0; i + 1 < count; i += 2) std::swap(bytes[i], bytes[i + 1]);
+}
+
+// Converts each undone row on this thread.
+class RowsHere {
+ public:
+  RowsHere(const PngRowConverter& converter, gfx::Bitmap& picture, std::uint64_t rowBytes)
+      : converter_(converter), picture_(picture), rowBytes_(rowBytes) {
+    try {
+      raw_.resize(2 * rowBytes);
+    } catch (const std::bad_alloc&) {
+      throw gfx::OutOfMemory();
+    }
+  }
+  std::uint8_t* Free() { return raw_.data() + (next_ ? rowBytes_ : 0); }
+  bool Filled(std::uint32_t y, std::uint32_t, std::uint32_t) {
+    const bool valid =
+        converter_.Convert(Free(), 0, 1, static_cast<std::uint32_t>(picture_.Width()),
+                           picture_.Row(static_cast<int>(y)));
+    next_ = !next_;
+    return valid;
+  }
+  bool Finish() { return true; }
+
+ private:
+  const PngRowConverter& converter_;
+  gfx::Bitmap& picture_;
+  std::uint64_t rowBytes_;
+  std::vector<std::uint8_t> raw_;
+  bool next_ = false;
+};
+
+// Undoes the filters of every row from `filtered` (1 + rowBytes each) into rows.Free() and
+// hands each over. False at a filter type beyond 4 or a row the converter refuses.
+template <typename Rows>
+bool ConvertRows(const std::uint8_t* filtered, const PngInflateFormat& format, std::uint32_t height,
+                 Rows& rows) {
+  const std::vector<std::uint8_t> zeros(format.rowBytes, 0);
+  const std::uint8_t* above = zeros.data();
+  bool valid = true;
+  for (std::uint32_t y = 0; y < height && valid; ++y) {
+    // Filtered row y is dead once undone, so its samples may be swapped where they lie; the
+    // filters work on each byte and its neighbours at whole samples' distance, so they give the
+    // same whether the bytes of every sample are swapped before or after.
+    std::uint8_t* in =
+        const_cast<std::uint8_t*>(filtered) + std::uint64_t{y} * (format.rowBytes + 1);
+    if (format.wide && std::endian::native == std::endian::little) {
+      SwapSamples(in + 1, format.rowBytes);
+    }
+    std::uint8_t* row = rows.Free();
+    if (!UnfilterRow(in[0], in + 1, above, row, format.rowBytes, format.filterDistance)) {
+      valid = false;
+      break;
+    }
+    valid = rows.Filled(y, 0, 1);
+    above = row;
+  }
+  return rows.Finish() && valid;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> PngInflateWorkingBytes(std::uint64_t width, std::uint64_t height,
+                                                    std::uint64_t rowBytes,
+                                                    std::uint64_t compressedBytes) {
+  if (rowBytes + 1 > width * kPixelBytes) return std::nullopt;
+  const std::uint64_t slack = height * (width * kPixelBytes - rowBytes - 1);
+  return compressedBytes <= slack ? 0 : compressedBytes;
+}
+
+bool DecodeInflated(Source& source, const PngImageData& data, const PngRowConverter& converter,
+                    const PngInflateFormat& format, gfx::Bitmap& picture) {
+  const std::uint64_t width = static_cast<std::uint64_t>(picture.Width());
+  const std::uint32_t height = static_cast<std::uint32_t>(picture.Height());
+  const std::optional<std::uint64_t> separate =
+      PngInflateWorkingBytes(width, height, format.rowBytes, data.bytes);
+  if (!separate) return false;
+  auto* memory = reinterpret_cast<std::uint8_t*>(picture.Data());
+  const std::uint64_t pictureBytes = picture.PixelCount() * kPixelBytes;
+  const std::uint64_t filteredBytes = std::uint64_t{height} * (format.rowBytes + 1);
+  std::uint8_t* filtered = memory + (pictureBytes - filteredBytes);
+
+  std::unique_ptr<std::uint8_t[]> own;
+  std::uint8_t* compressed = memory;
+  if (*separate > 0) {
+    try {
+      own = std::make_unique_for_overwrite<std::uint8_t[]>(*separate);
+    } catch (const std::bad_alloc&) {
+      throw gfx::OutOfMemory();
+    }
+    compressed = own.get();
+  }
+  if (!GatherPngImageData(source, data, compressed)) return false;
+
+  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) throw gfx::OutOfMemory();
+  // Exactly the rows, no byte more or less; data after the zlib stream's end is left alone.
+  std::size_t used = 0;
+  if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed, data.bytes, filtered,
+                                    filteredBytes, &used, nullptr) != LIBDEFLATE_SUCCESS) {
+    return false;
+  }
+  own.reset();
+
+  if (picture.PixelCount() < kThreadedPixels) {
+    RowsHere rows(converter, picture, format.rowBytes);
+    return ConvertRows(filtered, format, height, rows);
+  }
+  PngRowThread rows(converter, picture, format.rowBytes);
+  return ConvertRows(filtered, format, height, rows);
+}
+
+}  // namespace loader
