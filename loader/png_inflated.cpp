@@ -6,6 +6,7 @@
 #include <libdeflate.h>
 
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -86,23 +87,48 @@ bool ConvertRows(const std::uint8_t* filtered, const PngInflateFormat& format, s
   return rows.Finish() && valid;
 }
 
+// Where the compressed data goes.
+enum class Layout {
+  kNone,         // the filtered rows do not fit the picture
+  kApart,        // at the picture's start, before the filtered rows
+  kBehindReads,  // at the picture's end, the rows inflated to its start and moved up after
+  kOwnBuffer,    // in a buffer of its own
+};
+
+// The room that the rows inflated to the picture's start must leave before its end for the
+// data to be at the end. Below it the data goes into a buffer of its own, which costs a
+// picture this small little.
+constexpr std::uint64_t kLeastRoomBehindReads = std::uint64_t{1} << 20;
+
+Layout LayoutOf(std::uint64_t width, std::uint64_t height, std::uint64_t rowBytes,
+                std::uint64_t compressedBytes) {
+  if (rowBytes + 1 > width * kPixelBytes) return Layout::kNone;
+  const std::uint64_t room = height * (width * kPixelBytes - rowBytes - 1);
+  if (compressedBytes <= room) return Layout::kApart;
+  return room >= kLeastRoomBehindReads ? Layout::kBehindReads : Layout::kOwnBuffer;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> PngInflateWorkingBytes(std::uint64_t width, std::uint64_t height,
                                                     std::uint64_t rowBytes,
                                                     std::uint64_t compressedBytes) {
-  if (rowBytes + 1 > width * kPixelBytes) return std::nullopt;
-  const std::uint64_t slack = height * (width * kPixelBytes - rowBytes - 1);
-  return compressedBytes <= slack ? 0 : compressedBytes;
+  switch (LayoutOf(width, height, rowBytes, compressedBytes)) {
+    case Layout::kNone:
+      return std::nullopt;
+    case Layout::kOwnBuffer:
+      return compressedBytes;
+    default:
+      return 0;
+  }
 }
 
 bool DecodeInflated(Source& source, const PngImageData& data, const PngRowConverter& converter,
                     const PngInflateFormat& format, gfx::Bitmap& picture) {
   const std::uint64_t width = static_cast<std::uint64_t>(picture.Width());
   const std::uint32_t height = static_cast<std::uint32_t>(picture.Height());
-  const std::optional<std::uint64_t> separate =
-      PngInflateWorkingBytes(width, height, format.rowBytes, data.bytes);
-  if (!separate) return false;
+  const Layout layout = LayoutOf(width, height, format.rowBytes, data.bytes);
+  if (layout == Layout::kNone) return false;
   auto* memory = reinterpret_cast<std::uint8_t*>(picture.Data());
   const std::uint64_t pictureBytes = picture.PixelCount() * kPixelBytes;
   const std::uint64_t filteredBytes = std::uint64_t{height} * (format.rowBytes + 1);
@@ -110,13 +136,25 @@ bool DecodeInflated(Source& source, const PngImageData& data, const PngRowConver
 
   std::unique_ptr<std::uint8_t[]> own;
   std::uint8_t* compressed = memory;
-  if (*separate > 0) {
+  std::uint8_t* inflateTo = filtered;
+  if (layout == Layout::kOwnBuffer) {
     try {
-      own = std::make_unique_for_overwrite<std::uint8_t[]>(*separate);
+      own = std::make_unique_for_overwrite<std::uint8_t[]>(data.bytes);
     } catch (const std::bad_alloc&) {
       throw gfx::OutOfMemory();
     }
     compressed = own.get();
+  } else if (layout == Layout::kBehindReads) {
+    // libdeflate reads the data front to back and writes the rows front to back. With the data
+    // at the end and the rows from the start, the writes stay behind the reads unless a
+    // stretch of the data inflates to fewer bytes than it holds by more than the room left
+    // (a quarter of the picture for RGB and more for the others), which only a stream made so
+    // on purpose does. Such a stream would have data overwritten before it is read: libdeflate
+    // then reads damaged data, which it takes like any other (it never reads or writes outside
+    // the two ranges given), and the rows' Adler-32 checksum fails, so libspng decodes the file
+    // after all.
+    compressed = memory + (pictureBytes - data.bytes);
+    inflateTo = memory;
   }
   if (!GatherPngImageData(source, data, compressed)) return false;
 
@@ -125,11 +163,12 @@ bool DecodeInflated(Source& source, const PngImageData& data, const PngRowConver
   if (!decompressor) throw gfx::OutOfMemory();
   // Exactly the rows, no byte more or less; data after the zlib stream's end is left alone.
   std::size_t used = 0;
-  if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed, data.bytes, filtered,
+  if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed, data.bytes, inflateTo,
                                     filteredBytes, &used, nullptr) != LIBDEFLATE_SUCCESS) {
     return false;
   }
   own.reset();
+  if (inflateTo != filtered) std::memmove(filtered, inflateTo, filteredBytes);
 
   if (picture.PixelCount() < kThreadedPixels) {
     RowsHere rows(converter, picture, format.rowBytes);

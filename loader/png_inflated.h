@@ -2,10 +2,12 @@
 // (libdeflate) into the picture's own memory and converting the rows there, top down.
 //
 // The filtered rows take height x (1 + raw row bytes), less than the picture's 4 bytes a pixel
-// for every format of up to 4 bytes a pixel but 8-bit RGBA. They are inflated into the end of
+// for every format of up to 4 bytes a pixel but 8-bit RGBA. They are converted from the end of
 // the picture's memory; converted row y ends before filtered row y + 1 begins, so each row is
 // read before it is overwritten. The compressed data goes into the front of the picture when it
-// fits beside the filtered rows, otherwise into a buffer of its own.
+// fits beside the filtered rows. Otherwise it goes into the end of the picture, the rows are
+// inflated to its start, behind the reads, and moved to the end after; only a small picture,
+// whose room beside the rows is too small for that, takes a buffer of its own for the data.
 #pragma once
 
 #include <cstdint>

@@ -387,11 +387,17 @@ TEST(PngDecoder, ChunksAfterTheImageDataMeetTheSameChecksEitherWay) {
 // Large pictures convert their rows on a second thread; small ones cannot show its faults.
 TEST(PngDecoder, LargePicturesKeepTheirPixelsAndTheirFirstError) {
   constexpr int kWidth = 2048, kHeight = 2050;
+  // Their samples hardly compress: RGB's compressed data does not fit beside its rows and is
+  // placed where the rows' inflating overtakes it.
   for (const PngColour colour : {PngColour::kRgb, PngColour::kGrey, PngColour::kPalette}) {
     const PngPicture picture = testsupport::SamplePngPicture(kWidth, kHeight, colour, 8);
-    EXPECT_TRUE(loadertest::SamePixels(LoadBytes(testsupport::EncodePng(picture)),
-                                       testsupport::ExpectedPixels(picture)))
-        << static_cast<int>(colour);
+    const Bytes file = testsupport::EncodePng(picture);
+    const gfx::Bitmap expected = testsupport::ExpectedPixels(picture);
+    EXPECT_TRUE(loadertest::SamePixels(LoadBytes(file), expected)) << static_cast<int>(colour);
+    loader::MemorySource source(file);
+    const std::optional<gfx::Bitmap> inflated = loader::DecodePngAtOnce(source, {});
+    ASSERT_TRUE(inflated.has_value()) << static_cast<int>(colour);
+    EXPECT_TRUE(loadertest::SamePixels(*inflated, expected)) << static_cast<int>(colour);
   }
 
   // An index beyond the palette three rows before the end, in a file cut inside its last row:
