@@ -9,36 +9,47 @@
 namespace loader {
 namespace {
 
-std::uint8_t Paeth(int left, int above, int aboveLeft) {
-  const int p = left + above - aboveLeft;
-  const int pa = std::abs(p - left), pb = std::abs(p - above), pc = std::abs(p - aboveLeft);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(left);
-  return static_cast<std::uint8_t>(pb <= pc ? above : aboveLeft);
+// Written with selects, which compile without branches: on a scanned page's noise the choice
+// is a coin toss per byte, which branches would mispredict.
+int Paeth(int left, int above, int aboveLeft) {
+  const int pa = std::abs(above - aboveLeft), pb = std::abs(left - aboveLeft);
+  const int pc = std::abs(left + above - 2 * aboveLeft);
+  const int notLeft = pb <= pc ? above : aboveLeft;
+  return (pa <= pb) & (pa <= pc) ? left : notLeft;
 }
 
+// The pixel on the left is kept in locals rather than read back from the row just written,
+// which would put a store and a load into the chain from pixel to pixel.
 template <std::size_t kBpp>
 void Sub(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes) {
-  std::size_t i = 0;
-  for (; i < kBpp && i < bytes; ++i) out[i] = in[i];
-  for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(in[i] + out[i - kBpp]);
+  std::uint8_t left[kBpp] = {};
+  for (std::size_t i = 0; i + kBpp <= bytes; i += kBpp) {
+    for (std::size_t k = 0; k < kBpp; ++k)
+      out[i + k] = left[k] = static_cast<std::uint8_t>(in[i + k] + left[k]);
+  }
 }
 
 template <std::size_t kBpp>
 void Average(const std::uint8_t* in, const std::uint8_t* up, std::uint8_t* out, std::size_t bytes) {
-  std::size_t i = 0;
-  for (; i < kBpp && i < bytes; ++i) out[i] = static_cast<std::uint8_t>(in[i] + up[i] / 2);
-  for (; i < bytes; ++i) {
-    out[i] = static_cast<std::uint8_t>(in[i] + ((out[i - kBpp] + up[i]) >> 1));
+  std::uint8_t left[kBpp] = {};
+  for (std::size_t i = 0; i + kBpp <= bytes; i += kBpp) {
+    for (std::size_t k = 0; k < kBpp; ++k) {
+      out[i + k] = left[k] = static_cast<std::uint8_t>(in[i + k] + ((left[k] + up[i + k]) >> 1));
+    }
   }
 }
 
 template <std::size_t kBpp>
 void PaethRow(const std::uint8_t* in, const std::uint8_t* up, std::uint8_t* out,
               std::size_t bytes) {
-  std::size_t i = 0;
-  for (; i < kBpp && i < bytes; ++i) out[i] = static_cast<std::uint8_t>(in[i] + up[i]);
-  for (; i < bytes; ++i) {
-    out[i] = static_cast<std::uint8_t>(in[i] + Paeth(out[i - kBpp], up[i], up[i - kBpp]));
+  std::uint8_t left[kBpp] = {}, aboveLeft[kBpp] = {};
+  for (std::size_t i = 0; i + kBpp <= bytes; i += kBpp) {
+    for (std::size_t k = 0; k < kBpp; ++k) {
+      const std::uint8_t above = up[i + k];
+      out[i + k] = left[k] =
+          static_cast<std::uint8_t>(in[i + k] + Paeth(left[k], above, aboveLeft[k]));
+      aboveLeft[k] = above;
+    }
   }
 }
 
