@@ -15,7 +15,8 @@ int Paeth(int left, int above, int aboveLeft) {
   const int pa = std::abs(above - aboveLeft), pb = std::abs(left - aboveLeft);
   const int pc = std::abs(left + above - 2 * aboveLeft);
   const int notLeft = pb <= pc ? above : aboveLeft;
-  return (pa <= pb) & (pa <= pc) ? left : notLeft;
+  const bool nearestLeft = (pa <= pb) & (pa <= pc);
+  return nearestLeft ? left : notLeft;
 }
 
 // The pixel on the left is kept in locals rather than read back from the row just written,
