@@ -5,10 +5,12 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "gfx/error.h"
@@ -59,10 +61,21 @@ class RowsHere {
   bool next_ = false;
 };
 
-// Undoes the filters of every row from `filtered` (1 + rowBytes each) into rows.Free() and
-// hands each over. False at a filter type beyond 4 or a row the converter refuses.
+// Where the filtered rows lie (1 + rowBytes each): from `at`, those from row `movedFrom` on
+// `movedBy` bytes further.
+struct FilteredRows {
+  std::uint8_t* at;
+  std::uint32_t movedFrom;
+  std::uint64_t movedBy;
+  std::uint8_t* Row(std::uint32_t y, std::uint64_t rowBytes) const {
+    return at + std::uint64_t{y} * (rowBytes + 1) + (y >= movedFrom ? movedBy : 0);
+  }
+};
+
+// Undoes the filters of every row of `filtered` into rows.Free() and hands each over. False at
+// a filter type beyond 4 or a row the converter refuses.
 template <typename Rows>
-bool ConvertRows(const std::uint8_t* filtered, const PngInflateFormat& format, std::uint32_t height,
+bool ConvertRows(const FilteredRows& filtered, const PngInflateFormat& format, std::uint32_t height,
                  Rows& rows) {
   const std::vector<std::uint8_t> zeros(format.rowBytes, 0);
   const std::uint8_t* above = zeros.data();
@@ -71,8 +84,7 @@ bool ConvertRows(const std::uint8_t* filtered, const PngInflateFormat& format, s
     // Filtered row y is dead once undone, so its samples may be swapped where they lie; the
     // filters work on each byte and its neighbours at whole samples' distance, so they give the
     // same whether the bytes of every sample are swapped before or after.
-    std::uint8_t* in =
-        const_cast<std::uint8_t*>(filtered) + std::uint64_t{y} * (format.rowBytes + 1);
+    std::uint8_t* in = filtered.Row(y, format.rowBytes);
     if (format.wide && std::endian::native == std::endian::little) {
       SwapSamples(in + 1, format.rowBytes);
     }
@@ -91,14 +103,17 @@ bool ConvertRows(const std::uint8_t* filtered, const PngInflateFormat& format, s
 enum class Layout {
   kNone,         // the filtered rows do not fit the picture
   kApart,        // at the picture's start, before the filtered rows
-  kBehindReads,  // at the picture's end, the rows inflated to its start and moved up after
+  kBehindReads,  // at the picture's end, the rows inflated behind the reads, the last moved up
   kOwnBuffer,    // in a buffer of its own
 };
 
-// The room that the rows inflated to the picture's start must leave before its end for the
-// data to be at the end. Below it the data goes into a buffer of its own, which costs a
-// picture this small little.
+// The least room beside the filtered rows for the data to go to the picture's end. Below it
+// the data goes into a buffer of its own, which costs a picture this small little.
 constexpr std::uint64_t kLeastRoomBehindReads = std::uint64_t{1} << 20;
+// How far before the picture's end the rows inflated behind the reads end: the most by which a
+// stretch at the data's end may inflate to fewer bytes than it holds (data after the zlib
+// stream's end among them) before the writes reach data not yet read.
+constexpr std::uint64_t kLeadBehindReads = std::uint64_t{2} << 20;
 
 Layout LayoutOf(std::uint64_t width, std::uint64_t height, std::uint64_t rowBytes,
                 std::uint64_t compressedBytes) {
@@ -132,11 +147,11 @@ bool DecodeInflated(Source& source, const PngImageData& data, const PngRowConver
   auto* memory = reinterpret_cast<std::uint8_t*>(picture.Data());
   const std::uint64_t pictureBytes = picture.PixelCount() * kPixelBytes;
   const std::uint64_t filteredBytes = std::uint64_t{height} * (format.rowBytes + 1);
-  std::uint8_t* filtered = memory + (pictureBytes - filteredBytes);
-
+  const std::uint64_t room = pictureBytes - filteredBytes;
+  FilteredRows filtered{memory + room, height, 0};
   std::unique_ptr<std::uint8_t[]> own;
   std::uint8_t* compressed = memory;
-  std::uint8_t* inflateTo = filtered;
+  std::uint8_t* inflateTo = filtered.at;
   if (layout == Layout::kOwnBuffer) {
     try {
       own = std::make_unique_for_overwrite<std::uint8_t[]>(data.bytes);
@@ -146,15 +161,16 @@ bool DecodeInflated(Source& source, const PngImageData& data, const PngRowConver
     compressed = own.get();
   } else if (layout == Layout::kBehindReads) {
     // libdeflate reads the data front to back and writes the rows front to back. With the data
-    // at the end and the rows from the start, the writes stay behind the reads unless a
-    // stretch of the data inflates to fewer bytes than it holds by more than the room left
-    // (a quarter of the picture for RGB and more for the others), which only a stream made so
-    // on purpose does. Such a stream would have data overwritten before it is read: libdeflate
+    // at the end and the rows ending kLeadBehindReads before it, the writes stay behind the
+    // reads unless a stretch at the data's end inflates to fewer bytes than it holds by more
+    // than that, which only a stream made so on purpose does (deflate's stored blocks, the way
+    // an encoder keeps data it cannot compress, cost 5 bytes in 65535). Such a stream would
+    // have data overwritten before it is read: libdeflate
     // then reads damaged data, which it takes like any other (it never reads or writes outside
     // the two ranges given), and the rows' Adler-32 checksum fails, so libspng decodes the file
     // after all.
     compressed = memory + (pictureBytes - data.bytes);
-    inflateTo = memory;
+    inflateTo = memory + (room - std::min(room, kLeadBehindReads));
   }
   if (!GatherPngImageData(source, data, compressed)) return false;
 
@@ -168,7 +184,18 @@ bool DecodeInflated(Source& source, const PngImageData& data, const PngRowConver
     return false;
   }
   own.reset();
-  if (inflateTo != filtered) std::memmove(filtered, inflateTo, filteredBytes);
+  if (inflateTo != filtered.at) {
+    // Converted row y reaches `step` bytes a row further than filtered row y begins: from the
+    // row where that passes the start of the next filtered row, the filtered rows move up into
+    // their place at the end, a few megabytes rather than all of them.
+    const std::uint64_t lead = static_cast<std::uint64_t>(filtered.at - inflateTo);
+    const std::uint64_t step = width * kPixelBytes - format.rowBytes - 1;
+    const auto from = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(height, static_cast<std::uint64_t>(inflateTo - memory) / step));
+    const std::uint64_t fromByte = std::uint64_t{from} * (format.rowBytes + 1);
+    std::memmove(inflateTo + fromByte + lead, inflateTo + fromByte, filteredBytes - fromByte);
+    filtered = {inflateTo, from, lead};
+  }
 
   if (picture.PixelCount() < kThreadedPixels) {
     RowsHere rows(converter, picture, format.rowBytes);

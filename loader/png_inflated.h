@@ -6,7 +6,8 @@
 // the picture's memory; converted row y ends before filtered row y + 1 begins, so each row is
 // read before it is overwritten. The compressed data goes into the front of the picture when it
 // fits beside the filtered rows. Otherwise it goes into the end of the picture, the rows are
-// inflated to its start, behind the reads, and moved to the end after; only a small picture,
+// inflated behind the reads to end a little before the picture's end, and the last of them,
+// which the converted rows would overtake, are moved up there after; only a small picture,
 // whose room beside the rows is too small for that, takes a buffer of its own for the data.
 #pragma once
 
