@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -24,6 +23,7 @@
 #include "loader/png_inflated.h"
 #include "loader/png_row_thread.h"
 #include "loader/png_rows.h"
+#include "loader/png_stand_in.h"
 #include "loader/source_reader.h"
 
 namespace loader {
@@ -259,98 +259,29 @@ gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
   return picture;
 }
 
-// What libspng reads in place of the file to check the chunks after the image data, which it
-// does only once it has decoded every row: the file with a header that says one pixel and with
-// that pixel as its image data. The chunks before and after the image data are the file's own,
-// so they meet the same checks, and give the same errors, as when libspng decodes the file.
-class StandIn {
- public:
-  StandIn(Source& source, const PngImageData& data, std::uint64_t pixelBytes) : source_(source) {
-    const std::span<const std::uint8_t> head = source.FetchWhole(0, kHeadBytes);
-    head_.assign(head.begin(), head.end());
-    Put32(head_.data() + kIhdrData, 1);
-    Put32(head_.data() + kIhdrData + 4, 1);
-    Put32(head_.data() + kIhdrCrc, PngCrc(0, head_.data() + kIhdrType, kIhdrCrc - kIhdrType));
-    // One row of one pixel, all zeros, as a zlib stream of a single stored block.
-    const std::uint16_t n = static_cast<std::uint16_t>(1 + pixelBytes);
-    std::vector<std::uint8_t> zlib = {
-        0x78, 0x01, 0x01, static_cast<std::uint8_t>(n), 0, static_cast<std::uint8_t>(~n), 0xFF};
-    zlib.resize(zlib.size() + n, 0);
-    zlib.resize(zlib.size() + 4);
-    Put32(zlib.data() + zlib.size() - 4, (std::uint32_t{n} << 16) | 1);  // its Adler-32
-    pixel_.resize(8);
-    Put32(pixel_.data(), static_cast<std::uint32_t>(zlib.size()));
-    std::memcpy(pixel_.data() + 4, "IDAT", 4);
-    pixel_.insert(pixel_.end(), zlib.begin(), zlib.end());
-    pixel_.resize(pixel_.size() + 4);
-    Put32(pixel_.data() + pixel_.size() - 4, PngCrc(0, pixel_.data() + 4, 4 + zlib.size()));
-    pieces_ = {{&head_, 0, kHeadBytes},
-               {nullptr, kHeadBytes, data.first - kHeadBytes},
-               {&pixel_, 0, pixel_.size()},
-               {nullptr, data.end, source.Size() - data.end}};
-  }
-
-  // Copies the next `count` bytes to `into`; false when the stand-in ends first.
-  bool Read(std::uint8_t* into, std::size_t count) {
-    while (count > 0) {
-      if (piece_ == pieces_.size()) return false;
-      const Piece& p = pieces_[piece_];
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, p.size - at_));
-      if (p.bytes) {
-        std::memcpy(into, p.bytes->data() + p.from + at_, n);
-      } else if (n > 0) {
-        const std::span<const std::uint8_t> got = source_.Fetch(p.from + at_, n);
-        if (got.size() != n) return false;
-        std::memcpy(into, got.data(), n);
-      }
-      into += n;
-      count -= n;
-      at_ += n;
-      if (at_ == p.size) {
-        ++piece_;
-        at_ = 0;
-      }
-    }
-    return true;
-  }
-
+// The stand-in, and the exception of its source, which cannot cross libspng's C frames.
+struct StandInStream {
+  PngStandIn standIn;
   std::exception_ptr failure;
-
- private:
-  static constexpr std::size_t kHeadBytes = 33;  // the signature and IHDR
-  static constexpr std::size_t kIhdrType = 12, kIhdrData = 16, kIhdrCrc = 29;
-  static void Put32(std::uint8_t* at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-  }
-  struct Piece {
-    const std::vector<std::uint8_t>* bytes;  // or, when null, the file's own bytes
-    std::uint64_t from, size;
-  };
-
-  Source& source_;
-  std::vector<std::uint8_t> head_, pixel_;
-  std::vector<Piece> pieces_;
-  std::size_t piece_ = 0;
-  std::uint64_t at_ = 0;
 };
 
 int StandInCallback(spng_ctx*, void* user, void* dest, std::size_t length) {
-  auto& standIn = *static_cast<StandIn*>(user);
+  auto& stream = *static_cast<StandInStream*>(user);
   try {
-    return standIn.Read(static_cast<std::uint8_t*>(dest), length) ? 0 : SPNG_IO_EOF;
+    return stream.standIn.Read(static_cast<std::uint8_t*>(dest), length) ? 0 : SPNG_IO_EOF;
   } catch (...) {
-    standIn.failure = std::current_exception();
+    stream.failure = std::current_exception();
     return SPNG_IO_ERROR;
   }
 }
 
-// Checks the chunks after `data` as ReadChunksAfterRows does. A file that ends after its image
-// data lacks only what follows the pixels and passes.
+// Checks the chunks after `data` as ReadChunksAfterRows does, through the stand-in. A file that
+// ends after its image data lacks only what follows the pixels and passes.
 void CheckChunksAfter(Source& source, const PngImageData& data, std::uint64_t pixelBytes) {
-  StandIn standIn(source, data, pixelBytes);
-  const Context ctx = NewContext(StandInCallback, &standIn, standIn.failure);
+  StandInStream stream{PngStandIn(source, data, pixelBytes), nullptr};
+  const Context ctx = NewContext(StandInCallback, &stream, stream.failure);
   const auto check = [&](int code) {
-    if (code != 0) Fail(standIn.failure, code);
+    if (code != 0) Fail(stream.failure, code);
   };
   check(spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
   std::uint8_t row[16] = {};
