@@ -1,5 +1,6 @@
 // The libspng side of PNG decoding: the read callback, the chunk limits, the header and the row
-// loop. Every libspng call's result is checked.
+// loop, and the choice between it and inflating the image data at once, whose chunks after the
+// image data libspng checks through a stand-in stream. Every libspng call's result is checked.
 #include "loader/png_decoder.h"
 
 #include <spng.h>
