@@ -1,5 +1,6 @@
 // The libspng side of PNG decoding: the read callback, the chunk limits, the header and the row
-// loop. Every libspng call's result is checked.
+// loop, and the choice between it and inflating the image data at once, whose chunks after the
+// image data libspng checks through a stand-in stream. Every libspng call's result is checked.
 #include "loader/png_decoder.h"
 
 #include <spng.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,8 +20,11 @@
 #include "gfx/error.h"
 #include "gfx/row_reduction.h"
 #include "loader/picture_allocation.h"
+#include "loader/png_image_data.h"
+#include "loader/png_inflated.h"
 #include "loader/png_row_thread.h"
 #include "loader/png_rows.h"
+#include "loader/png_stand_in.h"
 #include "loader/source_reader.h"
 
 namespace loader {
@@ -51,12 +56,14 @@ int ReadCallback(spng_ctx*, void* user, void* dest, std::size_t length) {
   }
 }
 
-[[noreturn]] void Fail(const Stream& stream, int code) {
-  if (stream.failure) std::rethrow_exception(stream.failure);
+[[noreturn]] void Fail(const std::exception_ptr& failure, int code) {
+  if (failure) std::rethrow_exception(failure);
   if (code == SPNG_IO_EOF) throw gfx::StreamReadError();
   if (code == SPNG_EMEM) throw gfx::OutOfMemory();
   throw gfx::PngImageNotValid(spng_strerror(code));
 }
+
+[[noreturn]] void Fail(const Stream& stream, int code) { Fail(stream.failure, code); }
 
 void Check(const Stream& stream, int code) {
   if (code != 0) Fail(stream, code);
@@ -107,16 +114,23 @@ struct Opened {
   spng_ihdr ihdr{};
 };
 
+// A context reading through `read`, with our limits set.
+Context NewContext(spng_rw_fn* read, void* user, const std::exception_ptr& failure) {
+  Context ctx(spng_ctx_new(0));
+  if (!ctx) throw gfx::OutOfMemory();
+  for (const int code : {spng_set_png_stream(ctx.get(), read, user),
+                         spng_set_image_limits(ctx.get(), INT_MAX, INT_MAX),
+                         spng_set_chunk_limits(ctx.get(), kChunkSizeLimit, kChunkCacheLimit)}) {
+    if (code != 0) Fail(failure, code);
+  }
+  return ctx;
+}
+
 std::unique_ptr<Opened> Open(Source& source) {
-  auto opened = std::make_unique<Opened>(
-      Opened{Context(spng_ctx_new(0)), Stream{SourceReader(source), nullptr}});
-  spng_ctx* ctx = opened->ctx.get();
-  if (ctx == nullptr) throw gfx::OutOfMemory();
+  auto opened = std::make_unique<Opened>(Opened{nullptr, Stream{SourceReader(source), nullptr}});
   Stream& stream = opened->stream;
-  Check(stream, spng_set_png_stream(ctx, ReadCallback, &stream));
-  Check(stream, spng_set_image_limits(ctx, INT_MAX, INT_MAX));
-  Check(stream, spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit));
-  Check(stream, spng_get_ihdr(ctx, &opened->ihdr));
+  opened->ctx = NewContext(ReadCallback, &stream, stream.failure);
+  Check(stream, spng_get_ihdr(opened->ctx.get(), &opened->ihdr));
   return opened;
 }
 
@@ -214,11 +228,8 @@ void ReadChunksAfterRows(Opened& png) {
 // Below this many pixels a picture converts in a few milliseconds, less than a thread is worth.
 constexpr std::uint64_t kThreadedPixels = std::uint64_t{1} << 22;
 
-gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
-  // Before any pixel: the pixel limit and the memory, from the header.
-  gfx::Bitmap picture = AllocatePicture(png.ihdr.width, png.ihdr.height, limits);
-  const gfx::BackgroundPrefault prefault(picture.Data(),
-                                         picture.PixelCount() * sizeof(gfx::Colour));
+// Decodes every row of png through libspng into `picture`, which has its size.
+void DecodeInto(Opened& png, gfx::Bitmap& picture) {
   const RowFormat format = StartRows(png);
   const auto always = [](std::uint32_t) { return true; };
   if (picture.PixelCount() < kThreadedPixels) {
@@ -226,7 +237,7 @@ gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
                   [&picture](std::uint32_t y) { return picture.Row(static_cast<int>(y)); });
     DecodeRows(png, format.rowBytes, rows, always);
     ReadChunksAfterRows(png);
-    return picture;
+    return;
   }
   PngRowThread rows(format.converter, picture, format.rowBytes);
   try {
@@ -238,14 +249,99 @@ gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
     throw;
   }
   if (!rows.Finish()) FailPaletteIndex();
+}
+
+gfx::Bitmap DecodeWhole(Opened& png, const LoadLimits& limits) {
+  // Before any pixel: the pixel limit and the memory, from the header.
+  gfx::Bitmap picture = AllocatePicture(png.ihdr.width, png.ihdr.height, limits);
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
+  DecodeInto(png, picture);
   return picture;
+}
+
+// The stand-in, and the exception of its source, which cannot cross libspng's C frames.
+struct StandInStream {
+  PngStandIn standIn;
+  std::exception_ptr failure;
+};
+
+int StandInCallback(spng_ctx*, void* user, void* dest, std::size_t length) {
+  auto& stream = *static_cast<StandInStream*>(user);
+  try {
+    return stream.standIn.Read(static_cast<std::uint8_t*>(dest), length) ? 0 : SPNG_IO_EOF;
+  } catch (...) {
+    stream.failure = std::current_exception();
+    return SPNG_IO_ERROR;
+  }
+}
+
+// Checks the chunks after `data` as ReadChunksAfterRows does, through the stand-in. A file that
+// ends after its image data lacks only what follows the pixels and passes.
+void CheckChunksAfter(Source& source, const PngImageData& data, std::uint64_t pixelBytes) {
+  StandInStream stream{PngStandIn(source, data, pixelBytes), nullptr};
+  const Context ctx = NewContext(StandInCallback, &stream, stream.failure);
+  const auto check = [&](int code) {
+    if (code != 0) Fail(stream.failure, code);
+  };
+  check(spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE));
+  std::uint8_t row[16] = {};
+  const int code = spng_decode_row(ctx.get(), row, sizeof row);
+  if (code != SPNG_EOI) check(code == 0 ? SPNG_EINTERNAL : code);
+  const int after = spng_decode_chunks(ctx.get());
+  if (after != SPNG_IO_EOF) check(after);
+}
+
+// Decodes png, which is not interlaced, into `picture` by inflating all of its image data at
+// once. False when it must be decoded through libspng instead: 8-bit RGBA and 16-bit pictures
+// but grey ones, compressed data that fits beside the rows neither in the picture nor in the
+// memory left, and any damage, so that libspng tells what is wrong in the words it always has.
+bool DecodeAtOnce(Source& source, Opened& png, const LoadLimits& limits, gfx::Bitmap& picture) {
+  const spng_ihdr& ihdr = png.ihdr;
+  const PngRowConverter converter(SampleFormat(png.ctx.get(), png.stream, ihdr));
+  // libspng has read up to the first IDAT chunk's length and type.
+  constexpr std::uint64_t kHeaderBytes = 8;
+  const std::uint64_t read = source.Size() - png.stream.reader.BytesLeft();
+  if (read < kHeaderBytes) return false;
+  const std::optional<PngImageData> data = FindPngImageData(source, read - kHeaderBytes);
+  if (!data) return false;
+  PngInflateFormat format;
+  format.rowBytes = converter.RawRowBytes(ihdr.width);
+  format.filterDistance =
+      ihdr.bit_depth < 8 ? 1 : static_cast<std::uint32_t>(converter.RawRowBytes(1));
+  format.wide = ihdr.bit_depth == 16;
+  const std::optional<std::uint64_t> working =
+      PngInflateWorkingBytes(ihdr.width, ihdr.height, format.rowBytes, data->bytes);
+  if (!working) return false;
+  if (*working > 0 && limits.availableMemory &&
+      CheckPictureMemory(ihdr.width, ihdr.height, limits.availableMemory(), *working) !=
+          SizeRefusal::kNone) {
+    return false;  // libspng needs no more than the picture
+  }
+  if (!DecodeInflated(source, *data, converter, format, picture)) return false;
+  CheckChunksAfter(source, *data, converter.RawRowBytes(1));
+  return true;
 }
 
 }  // namespace
 
 gfx::Bitmap DecodePng(Source& source, const LoadLimits& limits) {
   const std::unique_ptr<Opened> png = Open(source);
-  return DecodeWhole(*png, limits);
+  if (png->ihdr.interlace_method != 0) return DecodeWhole(*png, limits);
+  // Before any pixel: the pixel limit and the memory, from the header.
+  gfx::Bitmap picture = AllocatePicture(png->ihdr.width, png->ihdr.height, limits);
+  const gfx::BackgroundPrefault prefault(picture.Data(),
+                                         picture.PixelCount() * sizeof(gfx::Colour));
+  if (!DecodeAtOnce(source, *png, limits, picture)) DecodeInto(*Open(source), picture);
+  return picture;
+}
+
+std::optional<gfx::Bitmap> DecodePngAtOnce(Source& source, const LoadLimits& limits) {
+  const std::unique_ptr<Opened> png = Open(source);
+  if (png->ihdr.interlace_method != 0) return std::nullopt;
+  gfx::Bitmap picture = AllocatePicture(png->ihdr.width, png->ihdr.height, limits);
+  if (!DecodeAtOnce(source, *png, limits, picture)) return std::nullopt;
+  return picture;
 }
 
 gfx::Bitmap PngThumbnail(Source& source, gfx::Size maxSize, const LoadLimits& limits,

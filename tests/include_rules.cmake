@@ -34,8 +34,9 @@ set(group_PROCESS spawn.h sched.h sys/syscall.h sys/prctl.h linux/audit.h linux/
 # The PDF library, only ever in the helper's process (and in the benchmark's floor), and the
 # font set-up it uses.
 set(group_POPPLER fontconfig/fontconfig.h REGEX "^poppler/cpp/[A-Za-z0-9_.-]+$")
-# The picture libraries behind the loader, and the jump buffer libjpeg's error exit needs.
-set(group_IMAGE spng.h jpeglib.h jerror.h turbojpeg.h tiffio.h tiff.h setjmp.h)
+# The picture libraries behind the loader (libdeflate inflates PNG image data), and the jump
+# buffer libjpeg's error exit needs.
+set(group_IMAGE spng.h libdeflate.h jpeglib.h jerror.h turbojpeg.h tiffio.h tiff.h setjmp.h)
 set(group_GTEST REGEX "^(gtest|gmock)/[A-Za-z0-9_./-]+$")
 set(group_BENCH REGEX "^benchmark/[A-Za-z0-9_./-]+$")
 set(group_QTEST QTest QSignalSpy QAbstractItemModelTester REGEX "^QtTest/[A-Za-z0-9_.]+$")

@@ -2,9 +2,12 @@
 // computed expectation, every prefix of every sample, the formulas over their whole range, and
 // the errors of damaged files and of the limits.
 #include <gtest/gtest.h>
+#include <libdeflate.h>
+#include <spng.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,35 @@ TEST(PngDecoder, EveryVariantGivesTheExpectedPixels) {
       }
     }
   }
+}
+
+// Pictures that are not interlaced and fit their rows into their own memory inflate at once:
+// every kind of sample under each row filter alone and under the encoder's choice per row.
+TEST(PngDecoder, PicturesInflatedAtOnceGiveTheExpectedPixelsUnderEveryFilter) {
+  const int filters[] = {SPNG_FILTER_CHOICE_NONE, SPNG_FILTER_CHOICE_SUB,   SPNG_FILTER_CHOICE_UP,
+                         SPNG_FILTER_CHOICE_AVG,  SPNG_FILTER_CHOICE_PAETH, SPNG_FILTER_CHOICE_ALL};
+  int inflated = 0;
+  for (const testsupport::PngSample& s : testsupport::PngSamples()) {
+    if (s.picture.interlaced) continue;
+    const bool fits = s.picture.bitDepth == 16 ? s.picture.colour == PngColour::kGrey
+                                               : s.picture.colour != PngColour::kRgbAlpha;
+    const gfx::Bitmap expected = testsupport::ExpectedPixels(s.picture);
+    for (const int choice : filters) {
+      SCOPED_TRACE(s.name + " filters " + std::to_string(choice));
+      PngPicture picture = s.picture;
+      picture.filters = choice;
+      const Bytes file = testsupport::EncodePng(picture);
+      loader::MemorySource source(file);
+      const std::optional<gfx::Bitmap> loaded = loader::DecodePngAtOnce(source, {});
+      ASSERT_EQ(loaded.has_value(), fits);
+      if (loaded) {
+        EXPECT_TRUE(loadertest::SamePixels(*loaded, expected));
+        ++inflated;
+      }
+      EXPECT_TRUE(loadertest::SamePixels(LoadBytes(file), expected));
+    }
+  }
+  EXPECT_GT(inflated, 100);
 }
 
 TEST(PngDecoder, EveryPrefixLoadsWholeOrFailsWithOneOfTheTexts) {
@@ -261,14 +293,111 @@ TEST(PngDecoder, FileThatEndsAfterItsImageDataOpensWithoutIend) {
   }
 }
 
+// The image data of `file` (one IDAT chunk, as the writer makes it) inflated: every row's
+// filter type and bytes.
+Bytes InflatedRows(const Bytes& file, std::size_t size) {
+  for (const Chunk& c : ChunksOf(file)) {
+    if (c.type != "IDAT") continue;
+    Bytes rows(size);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    const libdeflate_result r =
+        libdeflate_zlib_decompress(d, c.data.data(), c.data.size(), rows.data(), size, nullptr);
+    libdeflate_free_decompressor(d);
+    if (r == LIBDEFLATE_SUCCESS) return rows;
+  }
+  return {};
+}
+
+// The file with its image data replaced by `rows` compressed.
+Bytes WithRows(const Bytes& file, const Bytes& rows) {
+  libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+  Bytes zlib(libdeflate_zlib_compress_bound(c, rows.size()));
+  zlib.resize(libdeflate_zlib_compress(c, rows.data(), rows.size(), zlib.data(), zlib.size()));
+  libdeflate_free_compressor(c);
+  std::vector<Chunk> chunks = ChunksOf(file);
+  for (Chunk& chunk : chunks) {
+    if (chunk.type == "IDAT") chunk.data = zlib;
+  }
+  return FileOf(chunks);
+}
+
+// Damage inside the image data, or its rows short or long, meets libspng's own judgement.
+TEST(PngDecoder, RowsThatAreDamagedShortOrLongMeetLibspngsJudgement) {
+  const PngPicture picture = testsupport::SamplePngPicture(13, 7, PngColour::kRgb, 8);
+  const Bytes file = testsupport::EncodePng(picture);
+  const std::size_t rowBytes = 1 + 13 * 3;
+  const Bytes rows = InflatedRows(file, 7 * rowBytes);
+  ASSERT_FALSE(rows.empty());
+  Bytes badFilter = rows;
+  badFilter[3 * rowBytes] = 5;
+  Bytes badLastFilter = rows;
+  badLastFilter[6 * rowBytes] = 200;
+  const Bytes shortRows(rows.begin(), rows.end() - 1);
+  Bytes longRows = rows;
+  longRows.push_back(0);
+  EXPECT_EQ(LoadError(WithRows(file, badFilter)), kNotValidPrefix + "invalid scanline filter");
+  EXPECT_EQ(LoadError(WithRows(file, badLastFilter)), kNotValidPrefix + "invalid scanline filter");
+  EXPECT_EQ(LoadError(WithRows(file, shortRows)), kNotValidPrefix + "IDAT stream too short");
+  // libspng reads no further than the last row; what follows is not looked at.
+  EXPECT_TRUE(loadertest::SamePixels(LoadBytes(WithRows(file, longRows)),
+                                     testsupport::ExpectedPixels(picture)));
+}
+
+// The chunks after the image data meet the same checks, with the same texts, whether the rows
+// are inflated at once or decoded by libspng (as an interlaced picture's are).
+TEST(PngDecoder, ChunksAfterTheImageDataMeetTheSameChecksEitherWay) {
+  struct Case {
+    const char* what;
+    std::vector<Chunk> after;  // between the last IDAT chunk and IEND
+    Bytes iend;
+  };
+  const Chunk text{"tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'}};
+  const Case cases[] = {
+      {"text", {text}, {}},
+      {"unknown critical chunk", {Chunk{"CRIT", {1, 2}}}, {}},
+      {"image data after other chunks", {text, Chunk{"IDAT", {1, 2, 3}}}, {}},
+      {"second header", {Chunk{"IHDR", Bytes(13, 1)}}, {}},
+      {"palette", {Chunk{"PLTE", {1, 2, 3}}}, {}},
+      {"IEND with data", {}, {0}},
+      {"unknown ancillary chunk", {Chunk{"abCd", {9}}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string errors[2];
+    for (const bool interlaced : {false, true}) {
+      PngPicture picture = testsupport::SamplePngPicture(9, 7, PngColour::kRgb, 8);
+      picture.interlaced = interlaced;
+      std::vector<Chunk> chunks = ChunksOf(testsupport::EncodePng(picture));
+      chunks.back().data = c.iend;
+      chunks.insert(chunks.end() - 1, c.after.begin(), c.after.end());
+      const Bytes file = FileOf(chunks);
+      errors[interlaced] = LoadError(file);
+      if (!interlaced) {
+        loader::MemorySource source(file);
+        EXPECT_EQ(testsupport::ErrorOf([&] {
+                    if (!loader::DecodePngAtOnce(source, {})) throw gfx::GraphicsError("libspng");
+                  }),
+                  errors[0]);
+      }
+    }
+    EXPECT_EQ(errors[0], errors[1]);
+  }
+}
+
 // Large pictures convert their rows on a second thread; small ones cannot show its faults.
 TEST(PngDecoder, LargePicturesKeepTheirPixelsAndTheirFirstError) {
   constexpr int kWidth = 2048, kHeight = 2050;
+  // Their samples hardly compress: RGB's compressed data does not fit beside its rows and is
+  // placed where the rows' inflating overtakes it.
   for (const PngColour colour : {PngColour::kRgb, PngColour::kGrey, PngColour::kPalette}) {
     const PngPicture picture = testsupport::SamplePngPicture(kWidth, kHeight, colour, 8);
-    EXPECT_TRUE(loadertest::SamePixels(LoadBytes(testsupport::EncodePng(picture)),
-                                       testsupport::ExpectedPixels(picture)))
-        << static_cast<int>(colour);
+    const Bytes file = testsupport::EncodePng(picture);
+    const gfx::Bitmap expected = testsupport::ExpectedPixels(picture);
+    EXPECT_TRUE(loadertest::SamePixels(LoadBytes(file), expected)) << static_cast<int>(colour);
+    loader::MemorySource source(file);
+    const std::optional<gfx::Bitmap> inflated = loader::DecodePngAtOnce(source, {});
+    ASSERT_TRUE(inflated.has_value()) << static_cast<int>(colour);
+    EXPECT_TRUE(loadertest::SamePixels(*inflated, expected)) << static_cast<int>(colour);
   }
 
   // An index beyond the palette three rows before the end, in a file cut inside its last row:

@@ -89,6 +89,7 @@ std::vector<std::uint8_t> EncodePng(const PngPicture& p) {
     std::copy(p.paletteAlpha.begin(), p.paletteAlpha.end(), trns.type3_alpha);
     Check(spng_set_trns(ctx.get(), &trns), "tRNS");
   }
+  if (p.filters) Check(spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, *p.filters), "filters");
   std::vector<std::uint8_t> raw = RawRows(p);
   Check(spng_encode_image(ctx.get(), raw.data(), raw.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
         "encode");

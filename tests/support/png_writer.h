@@ -26,6 +26,9 @@ struct PngPicture {
   std::vector<std::array<std::uint8_t, 3>> palette;
   std::vector<std::uint8_t> paletteAlpha;           // the tRNS entries of a palette picture
   std::optional<std::array<std::uint16_t, 3>> key;  // tRNS of grey (first value) and RGB
+  // The row filters the encoder may choose from (libspng's SPNG_FILTER_CHOICE_* flags); by
+  // default all of them.
+  std::optional<int> filters;
 };
 
 int ChannelsOf(PngColour colour);
