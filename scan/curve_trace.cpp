@@ -125,6 +125,51 @@ void RunsNear(const LineTest& test, int x, double fromRow, double toRow,
   }
 }
 
+double Centre(ColumnRun run) { return (run.top + run.bottom) / 2.0; }
+
+// Columns looked ahead to choose between two runs near the prediction, and the rows (summed
+// over them) by which another run must go on better than the nearest to be taken instead.
+constexpr int kLookAheadColumns = 10;
+constexpr double kLookAheadMargin = 8;
+
+// How badly a curve would go on from `run` in column x towards `step`, having come there at
+// `slope` rows per column: over the next columns, how far each nearest run lies from where the
+// slope since `run` puts it, a column without a run counting `missing` rows. A straight line costs
+// nothing; the arm of a marker that ends, or a turn onto another curve, cost rows.
+double ContinuationCost(const LineTest& test, int x, ColumnRun run, double slope, int step,
+                        double reach, double missing, std::vector<ColumnRun>& found) {
+  double cost = 0;
+  ColumnRun last = run;
+  int lastI = 0;
+  for (int i = 1; i <= kLookAheadColumns; ++i) {
+    const int column = x + step * i;
+    if (column < 0 || column >= test.Width()) break;
+    const double shift = slope * (i - lastI);
+    const double top = last.top + shift;
+    const double bottom = last.bottom + shift;
+    RunsNear(test, column, top - reach, bottom + reach, found);
+    double nearest = reach;
+    const ColumnRun* next = nullptr;
+    for (const ColumnRun& candidate : found) {
+      const double distance = Distance(candidate, top, bottom);
+      if (distance < nearest || (next == nullptr && distance <= nearest)) {
+        nearest = distance;
+        next = &candidate;
+      }
+    }
+    if (next == nullptr) {
+      cost += missing;
+      continue;
+    }
+    // By the centres: a steep run is tall and overlaps much that does not go on its way.
+    cost += std::min(reach, std::abs(Centre(*next) - (top + bottom) / 2));
+    last = *next;
+    lastI = i;
+    slope = (Centre(last) - Centre(run)) / i;
+  }
+  return cost;
+}
+
 // Follows the curve from the run `start` of column startX towards `step` (+1 or -1) and appends
 // the runs of the following columns to `runs`, in that order.
 void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int startX, ColumnRun start,
@@ -141,6 +186,8 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
   constexpr std::size_t kSlopeColumns = 8;
   std::vector<Seen> clean{{startX, (start.top + start.bottom) / 2.0}};
   std::vector<ColumnRun> found;  // the candidates of one column, kept for their memory
+  std::vector<ColumnRun> ahead;  // the same for the columns looked ahead
+  int gappedAt = -1;             // the last column taken after bridged ones
   // The thick run where the present stretch of thick runs began, its column and the index of
   // its entry in `runs`: where the curve, not another line, may have bent sharply (a corner
   // into a steep flank), so that the trace can go back there when the kept direction leads
@@ -175,6 +222,35 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
         bestDistance = distance;
         bestOff = off;
       }
+    }
+    // Where two runs lie within reach, the nearest may be the arm of a marker or another curve
+    // of the line's colour passing through the rows the curve would have kept while the curve
+    // itself turns at the marker: the nearest keeps its place unless another goes on clearly
+    // better over the next columns.
+    int near = 0;
+    for (const ColumnRun& run : found)
+      if (Distance(run, predictedTop, predictedBottom) <= reach) ++near;
+    if (near > 1) {
+      // Looking ahead along a dashed or dotted curve (one bridged lately), a column without a
+      // run is a gap of its own and costs nothing; along a solid one it costs the reach.
+      const bool dashed = gappedAt >= 0 && std::abs(x - gappedAt) <= limits.gapColumns;
+      const auto cost = [&](const ColumnRun& run) {
+        return Distance(run, predictedTop, predictedBottom) +
+               ContinuationCost(test, x, run, (Centre(run) - Centre(anchor)) / k, step, reach,
+                                dashed ? 0.0 : reach, ahead);
+      };
+      double bestCost = cost(*best) - kLookAheadMargin;
+      const ColumnRun* chosen = best;
+      for (const ColumnRun& run : found) {
+        if (&run == best || Distance(run, predictedTop, predictedBottom) > reach) continue;
+        const double c = cost(run);
+        if (c < bestCost) {
+          bestCost = c;
+          chosen = &run;
+        }
+      }
+      best = chosen;
+      bestDistance = Distance(*best, predictedTop, predictedBottom);
     }
 
     if (best == nullptr || bestDistance > reach) {
@@ -217,6 +293,7 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
       run.bottom = std::max(
           run.top, std::min(run.bottom, static_cast<int>(std::lround(predictedCentre + half))));
     }
+    if (k > 1) gappedAt = x;
     // The bridged columns between the anchor and this one.
     for (int j = 1; j < k; ++j) {
       const auto along = [&](int a, int b) {

@@ -96,6 +96,10 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
   const CurveRows gentle = [](int x) { return 40 + x * 0.1; };
   const CurveRows leaving = [](int x) { return 60 - x * 0.5; };
   const CurveRows inFrame = [](int x) { return 80 - (x - 20) * 0.35; };
+  // A line into a corner at a marker, and a second line of its colour close above that turns
+  // down just after it, through the rows the first one would have kept.
+  const CurveRows cornered = [](int x) { return x <= 100 ? 40 : std::min(88, 40 + 3 * (x - 100)); };
+  const CurveRows beside = [](int x) { return x <= 102 ? 26 : std::min(74, 26 + 3 * (x - 102)); };
 
   struct Case {
     const char* name;
@@ -208,6 +212,21 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
        kRed,
        // Half the squared distance from the red to the paper: a mid grey passes.
        gfx::SquaredColourDistance(kRed, gfx::clWhite) / 2},
+      {"a line turning at a marker, a line of its colour turning close beside",
+       [&](gfx::Bitmap& p) {
+         DrawCurve(p, cornered, 2, kInk);
+         DrawCurve(p, beside, 2, kInk);
+         for (int i = -6; i <= 6; ++i) {
+           FillRect(p, 100 + i, 40 + i, 100 + i, 41 + i, kInk);
+           FillRect(p, 100 + i, 40 - i, 100 + i, 41 - i, kInk);
+         }
+       },
+       cornered,
+       2,
+       {40, 40},
+       0,
+       kWidth - 1,
+       beside},
       {"a curve leaving the picture at the top",
        [&](gfx::Bitmap& p) { DrawCurve(p, leaving, 3, kInk); },
        leaving,
