@@ -15,7 +15,15 @@ namespace {
 // IsLinePixel's test for pixels inside the picture, read through the row pointers.
 class LineTest {
  public:
-  LineTest(const gfx::Bitmap& picture, LineMatch line) : picture_(picture), line_(line) {}
+  LineTest(const gfx::Bitmap& picture, LineMatch line) : picture_(picture), line_(line) {
+    const double grey = (line.lineR + line.lineG + line.lineB) / 3.0;
+    hueR_ = line.lineR - grey;
+    hueG_ = line.lineG - grey;
+    hueB_ = line.lineB - grey;
+    chroma_ = std::sqrt(hueR_ * hueR_ + hueG_ * hueG_ + hueB_ * hueB_);
+    hued_ = chroma_ >= kLeastChroma;
+    if (hued_) hueR_ /= chroma_, hueG_ /= chroma_, hueB_ /= chroma_;
+  }
   int Width() const { return picture_.Width(); }
   int Height() const { return picture_.Height(); }
   bool At(int x, int y) const {
@@ -25,13 +33,44 @@ class LineTest {
   }
   gfx::Colour Colour(int x, int y) const { return picture_.Row(y)[x]; }
   int Limit() const { return line_.limit; }
+  // Whether pixel (x, y) lacks the hue of a coloured line: grey or another colour that passes
+  // the colour test all the same, such as the grey anti-aliased edge of a black letter over a
+  // red curve. The curve's own pixels keep its hue however light or dark their mix with the
+  // paper or a frame is. A grey or black line has no hue to tell by: nothing is foreign then.
+  bool Foreign(int x, int y) const {
+    if (!hued_) return false;
+    const gfx::Colour c = picture_.Row(y)[x];
+    const int r = gfx::RedOf(c);
+    const int g = gfx::GreenOf(c);
+    const int b = gfx::BlueOf(c);
+    const double grey = (r + g + b) / 3.0;
+    const double along = (r - grey) * hueR_ + (g - grey) * hueG_ + (b - grey) * hueB_;
+    return along * kHueShare < chroma_;
+  }
 
  private:
+  // The least distance of the line's colour from the grey of its brightness that makes a hue.
+  static constexpr double kLeastChroma = 48;
+  // A pixel with less than this share of the line's hue is foreign.
+  static constexpr double kHueShare = 8;
   const gfx::Bitmap& picture_;
   LineMatch line_;
+  double hueR_ = 0;  // the line's hue: its colour less its grey, as a unit vector
+  double hueG_ = 0;
+  double hueB_ = 0;
+  double chroma_ = 0;  // the length of that difference
+  bool hued_ = false;
 };
 
 int Height(ColumnRun run) { return run.bottom - run.top + 1; }
+
+// Whether most of the run's pixels lack the line's hue (see Foreign).
+bool ForeignRun(const LineTest& test, int x, ColumnRun run) {
+  int foreign = 0;
+  for (int y = run.top; y <= run.bottom; ++y)
+    if (test.Foreign(x, y)) ++foreign;
+  return 2 * foreign > Height(run);
+}
 
 // The whole run of column x through its line pixel (x, y).
 ColumnRun RunThrough(const LineTest& test, int x, int y) {
@@ -71,6 +110,66 @@ bool CrossedAt(const LineTest& test, gfx::Colour paper, int x, double row, int h
   return run(-1) || run(+1);
 }
 
+// The runs of column x with a line pixel in rows from ... to, top to bottom, less the foreign
+// ones, into `found`.
+void RunsNear(const LineTest& test, int x, double fromRow, double toRow,
+              std::vector<ColumnRun>& found) {
+  found.clear();
+  const int from = std::max(0, static_cast<int>(std::floor(fromRow)));
+  const int to = std::min(test.Height() - 1, static_cast<int>(std::ceil(toRow)));
+  for (int y = from; y <= to; ++y) {
+    if (!test.At(x, y)) continue;
+    const ColumnRun run = RunThrough(test, x, y);
+    if (!ForeignRun(test, x, run)) found.push_back(run);
+    y = run.bottom + 1;
+  }
+}
+
+double Centre(ColumnRun run) { return (run.top + run.bottom) / 2.0; }
+
+// Columns looked ahead to choose between two runs near the prediction, and the rows (summed
+// over them) by which another run must go on better than the nearest to be taken instead.
+constexpr int kLookAheadColumns = 10;
+constexpr double kLookAheadMargin = 8;
+
+// How badly a curve would go on from `run` in column x towards `step`, having come there at
+// `slope` rows per column: over the next columns, how far each nearest run lies from where the
+// slope since `run` puts it, a column without a run counting `missing` rows. A straight line costs
+// nothing; the arm of a marker that ends, or a turn onto another curve, cost rows.
+double ContinuationCost(const LineTest& test, int x, ColumnRun run, double slope, int step,
+                        double reach, double missing, std::vector<ColumnRun>& found) {
+  double cost = 0;
+  ColumnRun last = run;
+  int lastI = 0;
+  for (int i = 1; i <= kLookAheadColumns; ++i) {
+    const int column = x + step * i;
+    if (column < 0 || column >= test.Width()) break;
+    const double shift = slope * (i - lastI);
+    const double top = last.top + shift;
+    const double bottom = last.bottom + shift;
+    RunsNear(test, column, top - reach, bottom + reach, found);
+    double nearest = reach;
+    const ColumnRun* next = nullptr;
+    for (const ColumnRun& candidate : found) {
+      const double distance = Distance(candidate, top, bottom);
+      if (distance < nearest || (next == nullptr && distance <= nearest)) {
+        nearest = distance;
+        next = &candidate;
+      }
+    }
+    if (next == nullptr) {
+      cost += missing;
+      continue;
+    }
+    // By the centres: a steep run is tall and overlaps much that does not go on its way.
+    cost += std::min(reach, std::abs(Centre(*next) - (top + bottom) / 2));
+    last = *next;
+    lastI = i;
+    slope = (Centre(last) - Centre(run)) / i;
+  }
+  return cost;
+}
+
 // Follows the curve from the run `start` of column startX towards `step` (+1 or -1) and appends
 // the runs of the following columns to `runs`, in that order.
 void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int startX, ColumnRun start,
@@ -87,6 +186,8 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
   constexpr std::size_t kSlopeColumns = 8;
   std::vector<Seen> clean{{startX, (start.top + start.bottom) / 2.0}};
   std::vector<ColumnRun> found;  // the candidates of one column, kept for their memory
+  std::vector<ColumnRun> ahead;  // the same for the columns looked ahead
+  int gappedAt = -1;             // the last column taken after bridged ones
   // The thick run where the present stretch of thick runs began, its column and the index of
   // its entry in `runs`: where the curve, not another line, may have bent sharply (a corner
   // into a steep flank), so that the trace can go back there when the kept direction leads
@@ -108,16 +209,7 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
     const double predictedBottom = anchor.bottom + shift;
     const double reach = limits.jumpRows;
 
-    found.clear();
-    const int from = std::max(0, static_cast<int>(std::floor(predictedTop - reach)));
-    const int to =
-        std::min(test.Height() - 1, static_cast<int>(std::ceil(predictedBottom + reach)));
-    for (int y = from; y <= to; ++y) {
-      if (!test.At(x, y)) continue;
-      const ColumnRun run = RunThrough(test, x, y);
-      found.push_back(run);
-      y = run.bottom + 1;
-    }
+    RunsNear(test, x, predictedTop - reach, predictedBottom + reach, found);
     const double predictedCentre = (predictedTop + predictedBottom) / 2;
     const ColumnRun* best = nullptr;
     double bestDistance = std::numeric_limits<double>::infinity();
@@ -130,6 +222,35 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
         bestDistance = distance;
         bestOff = off;
       }
+    }
+    // Where two runs lie within reach, the nearest may be the arm of a marker or another curve
+    // of the line's colour passing through the rows the curve would have kept while the curve
+    // itself turns at the marker: the nearest keeps its place unless another goes on clearly
+    // better over the next columns.
+    int near = 0;
+    for (const ColumnRun& run : found)
+      if (Distance(run, predictedTop, predictedBottom) <= reach) ++near;
+    if (near > 1) {
+      // Looking ahead along a dashed or dotted curve (one bridged lately), a column without a
+      // run is a gap of its own and costs nothing; along a solid one it costs the reach.
+      const bool dashed = gappedAt >= 0 && std::abs(x - gappedAt) <= limits.gapColumns;
+      const auto cost = [&](const ColumnRun& run) {
+        return Distance(run, predictedTop, predictedBottom) +
+               ContinuationCost(test, x, run, (Centre(run) - Centre(anchor)) / k, step, reach,
+                                dashed ? 0.0 : reach, ahead);
+      };
+      double bestCost = cost(*best) - kLookAheadMargin;
+      const ColumnRun* chosen = best;
+      for (const ColumnRun& run : found) {
+        if (&run == best || Distance(run, predictedTop, predictedBottom) > reach) continue;
+        const double c = cost(run);
+        if (c < bestCost) {
+          bestCost = c;
+          chosen = &run;
+        }
+      }
+      best = chosen;
+      bestDistance = Distance(*best, predictedTop, predictedBottom);
     }
 
     if (best == nullptr || bestDistance > reach) {
@@ -172,6 +293,7 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
       run.bottom = std::max(
           run.top, std::min(run.bottom, static_cast<int>(std::lround(predictedCentre + half))));
     }
+    if (k > 1) gappedAt = x;
     // The bridged columns between the anchor and this one.
     for (int j = 1; j < k; ++j) {
       const auto along = [&](int a, int b) {

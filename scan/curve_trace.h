@@ -4,11 +4,15 @@
 // top ... bottom, both included, one after the other. The trace starts at the run through the
 // start pixel and goes column by column to the left and to the right, each time taking the run
 // that overlaps, or lies nearest, the run it predicts from the previous columns (their position
-// moved on by the curve's recent slope). A column without such a run is bridged (a dashed line,
-// a marker or a curve of another colour drawn over it) when a run follows within a few columns;
-// the bridged columns get rows interpolated between the runs on either side. The trace stops at
-// the picture's edge, where no run follows past the gap, where the nearest run lies farther
-// from the prediction than a bound, and where a line crosses its way: a run of the line's
+// moved on by the curve's recent slope). Where more than one run lies near the prediction (the
+// arms of a marker, or another curve of the line's colour passing where the curve turns), a
+// short look ahead weighs how straight each goes on, and one that goes on clearly better than
+// the nearest is taken instead. A run most of whose pixels lack a coloured line's hue (the grey
+// edge of a black letter over a red curve) is not the curve. A column without such a run is bridged
+// (a dashed line, a marker or a curve of another colour drawn over it) when a run follows within a
+// few columns; the bridged columns get rows interpolated between the runs on either side. The trace
+// stops at the picture's edge, where no run follows past the gap, where the nearest run lies
+// farther from the prediction than a bound, and where a line crosses its way: a run of the line's
 // colour far taller than the line, or, in a column without the curve, a column of ink of any
 // colour (the plot's frame or an axis, told from the paper sampled beside the start), so that
 // it never bridges into the tick labels or a neighbouring plot.

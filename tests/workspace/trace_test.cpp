@@ -55,6 +55,19 @@ void FillRect(gfx::Bitmap& picture, int left, int top, int right, int bottom, gf
     for (int x = left; x <= right; ++x) picture.SetPixel(x, y, c);
 }
 
+// A black stroke from (x0, y0) to (x1, y1), three rows thick in each column, with a grey row
+// above and below it as a letter's anti-aliased edge has.
+void DrawStroke(gfx::Bitmap& picture, int x0, int y0, int x1, int y1) {
+  constexpr gfx::Colour kGrey = gfx::MakeColour(128, 128, 128);
+  for (int x = x0; x <= x1; ++x) {
+    const int y = y0 + static_cast<int>(std::lround(static_cast<double>(y1 - y0) * (x - x0) /
+                                                    std::max(1, x1 - x0)));
+    picture.SetPixel(x, y - 2, kGrey);
+    FillRect(picture, x, y - 1, x, y + 1, kInk);
+    picture.SetPixel(x, y + 2, kGrey);
+  }
+}
+
 class TraceTest : public testsupport::LoadedWorkspaceTest {
  protected:
   // Loads `picture` shown 1:1, picks black ink on white paper.
@@ -83,6 +96,10 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
   const CurveRows gentle = [](int x) { return 40 + x * 0.1; };
   const CurveRows leaving = [](int x) { return 60 - x * 0.5; };
   const CurveRows inFrame = [](int x) { return 80 - (x - 20) * 0.35; };
+  // A line into a corner at a marker, and a second line of its colour close above that turns
+  // down just after it, through the rows the first one would have kept.
+  const CurveRows cornered = [](int x) { return x <= 100 ? 40 : std::min(88, 40 + 3 * (x - 100)); };
+  const CurveRows beside = [](int x) { return x <= 102 ? 26 : std::min(74, 26 + 3 * (x - 102)); };
 
   struct Case {
     const char* name;
@@ -94,6 +111,7 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
     int last;
     CurveRows other;  // a second curve the band must not follow, or none
     gfx::Colour ink = kInk;
+    int threshold = 0;  // the colour test's limit, when not the usual one
   };
   const Case cases[] = {
       {"a sine",
@@ -177,6 +195,38 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
        178,
        nullptr,
        kRed},
+      {"a red line through a black label, the grey edges of its letters passing the test",
+       [&](gfx::Bitmap& p) {
+         DrawCurve(p, rising, 2, kRed);
+         // The label's paper hides the line in 15 columns; its letters' strokes lead away.
+         FillRect(p, 92, 30, 106, 70, gfx::clWhite);
+         DrawStroke(p, 93, 50, 105, 68);
+         DrawStroke(p, 93, 44, 105, 32);
+       },
+       rising,
+       2,
+       {40, 68},
+       0,
+       kWidth - 1,
+       nullptr,
+       kRed,
+       // Half the squared distance from the red to the paper: a mid grey passes.
+       gfx::SquaredColourDistance(kRed, gfx::clWhite) / 2},
+      {"a line turning at a marker, a line of its colour turning close beside",
+       [&](gfx::Bitmap& p) {
+         DrawCurve(p, cornered, 2, kInk);
+         DrawCurve(p, beside, 2, kInk);
+         for (int i = -6; i <= 6; ++i) {
+           FillRect(p, 100 + i, 40 + i, 100 + i, 41 + i, kInk);
+           FillRect(p, 100 + i, 40 - i, 100 + i, 41 - i, kInk);
+         }
+       },
+       cornered,
+       2,
+       {40, 40},
+       0,
+       kWidth - 1,
+       beside},
       {"a curve leaving the picture at the top",
        [&](gfx::Bitmap& p) { DrawCurve(p, leaving, 3, kInk); },
        leaving,
@@ -191,6 +241,8 @@ TEST_F(TraceTest, OneClickGivesABandAroundTheCurveOverItsWholeSpan) {
     gfx::Bitmap picture(kWidth, kHeight, gfx::clWhite);
     c.draw(picture);
     LoadCalibrated(picture, c.ink);
+    if (c.threshold != 0)
+      ws.EditStateForTests([&](workspace::WorkspaceState& s) { s.Threshold = c.threshold; });
     TraceAt(c.click);
     ASSERT_TRUE(port.messages.empty());
     const workspace::WorkspaceState& s = ws.State();
