@@ -26,6 +26,7 @@
 #include "gfx/colour.h"
 #include "modal_answerer.h"
 #include "private_settings.h"
+#include "tests/support/ink_calibration.h"
 #include "ui/Un1Kelvara.h"
 #include "ui/picture_view.h"
 #include "ui/up_down.h"
@@ -878,14 +879,8 @@ void MainWindowTest::keptCurvesAreDrawnOverThePictureAndOutliveNewMap() {
   LoadPicture(Form(), WritePicture(dir_.filePath("curve.bmp"), picture));
   ui::TForm1& f = Form();
   f.ActualSize1->trigger();
-  f.Work().EditStateForTests([&](workspace::WorkspaceState& s) {
-    s.LineR = gfx::RedOf(ink);
-    s.LineG = gfx::GreenOf(ink);
-    s.LineB = gfx::BlueOf(ink);
-    s.Threshold = 1000;
-    s.NoColors = false;
-    s.NeedBackground = false;
-  });
+  f.Work().EditStateForTests(
+      [&](workspace::WorkspaceState& s) { testsupport::CalibrateInk(s, ink); });
   const auto clickPixel = [&](gfx::Point pixel, Qt::MouseButton button,
                               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const std::optional<QPoint> at = uitest::PointShowingPixel(*f.Image1, pixel);

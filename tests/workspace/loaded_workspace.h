@@ -12,6 +12,7 @@
 #include "gfx/copy_on_write_bitmap.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/fake_window_port.h"
+#include "tests/support/ink_calibration.h"
 #include "tests/support/same_pixels.h"
 #include "tests/support/test_files.h"
 #include "tests/support/workspace_state_text.h"
@@ -119,14 +120,8 @@ class LoadedWorkspaceTest : public ::testing::Test {
   // The state a line pick of `ink` and a background pick of white leave, with a threshold that
   // tells `ink` from white.
   void CalibrateInk(gfx::Colour ink) {
-    ws.EditStateForTests([ink](workspace::WorkspaceState& s) {
-      s.LineR = gfx::RedOf(ink);
-      s.LineG = gfx::GreenOf(ink);
-      s.LineB = gfx::BlueOf(ink);
-      s.Threshold = 1000;
-      s.NoColors = false;
-      s.NeedBackground = false;
-    });
+    ws.EditStateForTests(
+        [ink](workspace::WorkspaceState& s) { testsupport::CalibrateInk(s, ink); });
   }
   // A right release at (X, Y) of the picture view.
   void PlacePointer(int X, int Y) {
