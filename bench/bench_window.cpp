@@ -56,6 +56,7 @@
 #include <vector>
 
 #include "bench/support.h"
+#include "gfx/pixel_memory.h"
 #include "loader/bmp_decoder.h"
 #include "loader/picture_loader.h"
 #include "tests/support/bmp_writer.h"
@@ -622,6 +623,8 @@ int MeasureMemoryAfterLoads(double target) {
       return 1;
     }
     MapAndScanWholeWidth();
+    // The replaced picture is unmapped on a thread of its own, done within milliseconds.
+    gfx::WaitForUnmappedPixels();
     const double picture = static_cast<double>(w.SrcBitmap.PixelCount()) * 4 / 1024;
     const double own = static_cast<double>(w.DisplayCopy.OwnBytes()) / 1024;
     const double held = static_cast<double>(ResidentKilobytes() - baseline);

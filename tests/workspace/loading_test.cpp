@@ -2,12 +2,14 @@
 // second load, and cancelled and failed loads that must change nothing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 
 #include <string>
 #include <vector>
 
 #include "gfx/error.h"
+#include "gfx/pixel_memory.h"
 #include "loader/picture_allocation.h"
 #include "tests/support/bmp_samples.h"
 #include "tests/support/jpeg_writer.h"
@@ -397,6 +399,17 @@ TEST_F(LoadedPictureTest, EveryLoadNeedsNewMemoryAndALoadAfterAFailedOneGivesIts
   EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, pattern));
   Load(yellow);
   EXPECT_TRUE(SamePixels(ws.State().SrcBitmap, yellow));
+}
+
+// Large enough for the replaced picture to be unmapped on a thread of its own.
+TEST_F(LoadedWorkspaceTest, ALoadAfterALoadGivesTheFirstPicturesMemoryBack) {
+  constexpr int kSide = 2048;
+  const std::size_t before = gfx::MappedPixelBytes();
+  Load(gfx::Bitmap(kSide, kSide, gfx::clYellow));
+  Load(gfx::Bitmap(kSide, kSide / 2, gfx::clLime));
+  gfx::WaitForUnmappedPixels();
+  EXPECT_EQ(gfx::MappedPixelBytes() - before, std::size_t{4} * kSide * (kSide / 2));
+  EXPECT_EQ(ws.State().SrcBitmap.Pixel(kSide - 1, kSide / 2 - 1), gfx::clLime);
 }
 
 TEST_F(LoadedWorkspaceTest, FailedFirstLoadLeavesTheConstructionState) {
