@@ -51,12 +51,7 @@ void Workspace::Image2MouseUp(MouseButton button, ShiftState /*shift*/, int X, i
 
 void Workspace::ReportColourTest() {
   // A background pick before any line colour changes Threshold, but no test is defined yet.
-  if (state_.NoColors) {
-    port_.ShowColourTest(std::nullopt);
-  } else {
-    port_.ShowColourTest(
-        scan::LineMatch{state_.LineR, state_.LineG, state_.LineB, state_.Threshold});
-  }
+  port_.ShowColourTest(state_.NoColors ? std::nullopt : std::optional(LineTest()));
 }
 
 }  // namespace workspace

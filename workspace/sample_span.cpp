@@ -1,9 +1,9 @@
 // The samples within the borders' drawn columns.
 #include "workspace/sample_span.h"
 
-#include "workspace/workspace_state.h"
-
 #include <algorithm>
+
+#include "workspace/workspace_state.h"
 
 namespace workspace {
 

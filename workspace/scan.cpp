@@ -86,24 +86,17 @@ void Workspace::ScanAllColumns() {
   // Accum is left holding the last column, as sampling them one by one leaves it.
   const auto count = static_cast<std::size_t>(state_.SampleCount - 1);
   std::vector<scan::ColumnBand> bands(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    const int x = static_cast<int>(k + 1) * state_.StepX;
-    const auto column = static_cast<std::size_t>(x);
-    bands[k] = {x, state_.TopBorder[column], state_.BottomBorder[column]};
-  }
+  for (std::size_t k = 0; k < count; ++k) bands[k] = BandOf(static_cast<int>(k + 1) * state_.StepX);
   std::vector<scan::Sectr> accums(count);
-  scan::SampleColumns(accums, state_.SrcBitmap, state_.PicHeight, bands,
-                      {state_.LineR, state_.LineG, state_.LineB, state_.Threshold});
+  scan::SampleColumns(accums, state_.SrcBitmap, state_.PicHeight, bands, LineTest());
   for (std::size_t k = 0; k < count; ++k)
     state_.Values[k + 1] = static_cast<float>(accums[k].Mean());
   state_.Accum = accums.back();
 }
 
 long double Workspace::SampleColumn(int x) {
-  const auto column = static_cast<std::size_t>(x);
-  return scan::SampleColumn(state_.Accum, state_.SrcBitmap, state_.PicHeight,
-                            {x, state_.TopBorder[column], state_.BottomBorder[column]},
-                            {state_.LineR, state_.LineG, state_.LineB, state_.Threshold});
+  return scan::SampleColumn(state_.Accum, state_.SrcBitmap, state_.PicHeight, BandOf(x),
+                            LineTest());
 }
 
 }  // namespace workspace

@@ -43,7 +43,7 @@ void Workspace::TraceCurveAt(std::optional<gfx::Point> pixel, int reach) {
   if (!state_.TraceArmed) return;
   const HistoryStep step(*this);
   state_.TraceArmed = false;
-  const scan::LineMatch line{state_.LineR, state_.LineG, state_.LineB, state_.Threshold};
+  const scan::LineMatch line = LineTest();
   const std::optional<gfx::Point> start =
       pixel ? scan::NearestLinePixel(state_.SrcBitmap, line, *pixel, std::max(reach, 0))
             : std::nullopt;

@@ -7,6 +7,7 @@
 // message is the text the user sees.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "gfx/canvas.h"
 #include "gfx/geometry.h"
 #include "loader/picture_loader.h"
+#include "scan/column_sample.h"
 #include "workspace/history.h"
 #include "workspace/sample_table.h"
 #include "workspace/window_port.h"
@@ -212,6 +214,15 @@ class Workspace {
   void ReportColourTest();
   // The samples as a table for Export CSV and Copy, or nothing after showing why not.
   std::optional<std::string> SamplesAsTable(const TableFormat& format);
+  // The colour test of the scan, the trace and the tint: the line colour and Threshold.
+  scan::LineMatch LineTest() const {
+    return {state_.LineR, state_.LineG, state_.LineB, state_.Threshold};
+  }
+  // Picture column x with the rows its band covers.
+  scan::ColumnBand BandOf(int x) const {
+    const auto column = static_cast<std::size_t>(x);
+    return {x, state_.TopBorder[column], state_.BottomBorder[column]};
+  }
   // Scan's message for colours not yet picked, or null when they are.
   const char* MissingColoursMessage() const;
   // Hands the view the lines of the kept curves.
