@@ -41,13 +41,17 @@ class Sectr {
   int count = 0;
 };
 
-// True when the squared distance of pixel (x, y) of `picture` to the line colour is below
-// `limit`. A pixel outside the picture reads as the invalid colour, whose channels are 255.
-inline bool IsLinePixel(int x, int y, const gfx::Bitmap& picture, int lineR, int lineG, int lineB,
-                        int limit) {
-  const gfx::Colour p = picture.Pixel(x, y);
+// True when the squared distance of colour `p` to the line colour is below `limit`.
+inline bool IsLineColour(gfx::Colour p, int lineR, int lineG, int lineB, int limit) {
   return gfx::SquaredColourDistance(lineR, lineG, lineB, gfx::RedOf(p), gfx::GreenOf(p),
                                     gfx::BlueOf(p)) < limit;
+}
+
+// True when pixel (x, y) of `picture` has a line colour (IsLineColour). A pixel outside the
+// picture reads as the invalid colour, whose channels are 255.
+inline bool IsLinePixel(int x, int y, const gfx::Bitmap& picture, int lineR, int lineG, int lineB,
+                        int limit) {
+  return IsLineColour(picture.Pixel(x, y), lineR, lineG, lineB, limit);
 }
 
 }  // namespace scan

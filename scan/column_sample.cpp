@@ -144,7 +144,7 @@ long double SampleColumn(Sectr& accum, const gfx::Bitmap& picture, int picHeight
   const long double height = picHeight;
   for (int y = band.top; y < band.bottom; ++y) {
     if (IsLinePixel(band.x, y, picture, line.lineR, line.lineG, line.lineB, line.limit))
-      accum.Accumulate(static_cast<float>(1.0L - static_cast<long double>(y) / height));
+      accum.Accumulate(RowValue(y, height));
   }
   return accum.Mean();
 }
@@ -154,10 +154,7 @@ void SampleColumns(std::span<Sectr> accums, const gfx::Bitmap& picture, int picH
   assert(accums.size() == bands.size());
   const long double height = picHeight;
   const int pictureHeight = picture.Height();
-  const gfx::Colour outside = gfx::kInvalidColour;
-  const bool outsideIsLine =
-      gfx::SquaredColourDistance(line.lineR, line.lineG, line.lineB, gfx::RedOf(outside),
-                                 gfx::GreenOf(outside), gfx::BlueOf(outside)) < line.limit;
+  const bool outsideIsLine = line.Passes(gfx::kInvalidColour);
 
   // Each band in three parts, accumulated in this order: the rows above the picture, those
   // inside it (all bands' together, row by row), those below it. A column outside the picture

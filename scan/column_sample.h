@@ -21,6 +21,7 @@ struct LineMatch {
   int lineG = 0;
   int lineB = 0;
   int limit = 0;
+  bool Passes(gfx::Colour c) const { return IsLineColour(c, lineR, lineG, lineB, limit); }
   friend bool operator==(const LineMatch&, const LineMatch&) = default;
 };
 

@@ -26,11 +26,7 @@ class LineTest {
   }
   int Width() const { return picture_.Width(); }
   int Height() const { return picture_.Height(); }
-  bool At(int x, int y) const {
-    const gfx::Colour c = picture_.Row(y)[x];
-    return gfx::SquaredColourDistance(line_.lineR, line_.lineG, line_.lineB, gfx::RedOf(c),
-                                      gfx::GreenOf(c), gfx::BlueOf(c)) < line_.limit;
-  }
+  bool At(int x, int y) const { return line_.Passes(picture_.Row(y)[x]); }
   gfx::Colour Colour(int x, int y) const { return picture_.Row(y)[x]; }
   int Limit() const { return line_.limit; }
   // Whether pixel (x, y) lacks the hue of a coloured line: grey or another colour that passes
@@ -63,6 +59,7 @@ class LineTest {
 };
 
 int Height(ColumnRun run) { return run.bottom - run.top + 1; }
+double Centre(ColumnRun run) { return (run.top + run.bottom) / 2.0; }
 
 // Whether most of the run's pixels lack the line's hue (see Foreign).
 bool ForeignRun(const LineTest& test, int x, ColumnRun run) {
@@ -125,8 +122,6 @@ void RunsNear(const LineTest& test, int x, double fromRow, double toRow,
   }
 }
 
-double Centre(ColumnRun run) { return (run.top + run.bottom) / 2.0; }
-
 // Columns looked ahead to choose between two runs near the prediction, and the rows (summed
 // over them) by which another run must go on better than the nearest to be taken instead.
 constexpr int kLookAheadColumns = 10;
@@ -184,7 +179,7 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
     double centre;
   };
   constexpr std::size_t kSlopeColumns = 8;
-  std::vector<Seen> clean{{startX, (start.top + start.bottom) / 2.0}};
+  std::vector<Seen> clean{{startX, Centre(start)}};
   std::vector<ColumnRun> found;  // the candidates of one column, kept for their memory
   std::vector<ColumnRun> ahead;  // the same for the columns looked ahead
   int gappedAt = -1;             // the last column taken after bridged ones
@@ -216,7 +211,7 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
     double bestOff = std::numeric_limits<double>::infinity();
     for (const ColumnRun& run : found) {
       const double distance = Distance(run, predictedTop, predictedBottom);
-      const double off = std::abs((run.top + run.bottom) / 2.0 - predictedCentre);
+      const double off = std::abs(Centre(run) - predictedCentre);
       if (distance < bestDistance || (distance == bestDistance && off < bestOff)) {
         best = &run;
         bestDistance = distance;
@@ -257,9 +252,8 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
       // A gap is bridged only up to a line across it (the curve's last column may lie on
       // it): beyond lie tick labels and other plots.
       const int wall = static_cast<int>(WallHeight(thickness + std::abs(slope)));
-      if (paper &&
-          ((k == 1 && CrossedAt(test, *paper, anchorX, (anchor.top + anchor.bottom) / 2.0, wall)) ||
-           CrossedAt(test, *paper, x, (predictedTop + predictedBottom) / 2, wall)))
+      if (paper && ((k == 1 && CrossedAt(test, *paper, anchorX, Centre(anchor), wall)) ||
+                    CrossedAt(test, *paper, x, predictedCentre, wall)))
         break;
       if (k <= limits.gapColumns) continue;
       if (!bend || bend->x == retriedAt) break;
@@ -270,7 +264,7 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
       anchorX = bend->x;
       anchor = bend->run;
       slope = 0;
-      clean.assign(1, {anchorX, (anchor.top + anchor.bottom) / 2.0});
+      clean.assign(1, {anchorX, Centre(anchor)});
       trusting = static_cast<int>(kSlopeColumns);
       bend.reset();
       k = 0;
@@ -307,7 +301,7 @@ void TraceSide(const LineTest& test, std::optional<gfx::Colour> paper, int start
     k = 0;
     if (!merged) {
       thickness = std::min(thickness, Height(run));
-      clean.push_back({x, (run.top + run.bottom) / 2.0});
+      clean.push_back({x, Centre(run)});
       const Seen& back = clean[clean.size() > kSlopeColumns ? clean.size() - 1 - kSlopeColumns : 0];
       const Seen& now = clean.back();
       if (now.x != back.x) slope = (now.centre - back.centre) / std::abs(now.x - back.x);

@@ -30,11 +30,6 @@ gfx::Colour TintColourFor(gfx::Colour line) {
   return best;
 }
 
-bool PassesColourTest(gfx::Colour c, const scan::LineMatch& test) {
-  return gfx::SquaredColourDistance(test.lineR, test.lineG, test.lineB, gfx::RedOf(c),
-                                    gfx::GreenOf(c), gfx::BlueOf(c)) < test.limit;
-}
-
 void TintRow(const gfx::Colour* tested, const gfx::Colour* shown, const std::uint32_t* image,
              std::uint32_t* out, int n, const scan::LineMatch& test, std::uint32_t tint) {
   const int lineR = test.lineR;

@@ -24,9 +24,6 @@ namespace ui {
 // show on light paper, the one farthest from the line colour.
 gfx::Colour TintColourFor(gfx::Colour line);
 
-// Whether picture colour `c` passes `test` (the scan's IsLinePixel formula).
-bool PassesColourTest(gfx::Colour c, const scan::LineMatch& test);
-
 // For i < n: out[i] is `tint` where tested[i] passes `test` and shown[i] == tested[i], and image[i]
 // otherwise. `tested` are the picture's colours, `shown` the display copy's at the same view
 // pixels, `image` the view's image of `shown` (Qt's 0xAARRGGBB).

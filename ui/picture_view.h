@@ -190,8 +190,4 @@ class PictureView : public QWidget {
   MatchingTint tint_;
 };
 
-// Moves the pixels of `view` by (dx, dy), as a scroll moves the picture; the pixels moved in
-// from outside keep whatever they held.
-void ShiftPixels(gfx::Bitmap& view, int dx, int dy);
-
 }  // namespace ui

@@ -28,8 +28,8 @@ namespace {
 // One notch of the wheel scrolls this many logical pixels.
 constexpr int kWheelScroll = 60;
 
-}  // namespace
-
+// Moves the pixels of `view` by (dx, dy), as a scroll moves the picture; the pixels moved in
+// from outside keep whatever they held.
 void ShiftPixels(gfx::Bitmap& view, int dx, int dy) {
   const int w = view.Width();
   const int h = view.Height();
@@ -47,6 +47,8 @@ void ShiftPixels(gfx::Bitmap& view, int dx, int dy) {
     for (int y = 0; y < h + dy; ++y) moveRow(y, y - dy);
   }
 }
+
+}  // namespace
 
 void PictureView::Lay() {
   const gfx::Size device = DeviceSize();

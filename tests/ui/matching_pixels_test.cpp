@@ -169,7 +169,7 @@ void MatchingPixelsTest::theColourTestIsTheScansAtItsBoundary() {
   const scan::LineMatch test{10, 20, 30, limit};
   gfx::Bitmap one(1, 1, colour);
   QCOMPARE(scan::IsLinePixel(0, 0, one, 10, 20, 30, limit), passes);
-  QCOMPARE(ui::PassesColourTest(colour, test), passes);
+  QCOMPARE(test.Passes(colour), passes);
   // The row function, over a row long enough for a vector loop and its tail: every pixel of
   // the colour is tinted or none, except where the view shows another colour (an overlay).
   constexpr int n = 37;
