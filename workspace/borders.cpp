@@ -51,14 +51,18 @@ void Workspace::Grid1Click() {
   const HistoryStep step(*this);
   state_.TopLastX = 0;
   state_.BottomLastX = 0;
-  RedrawDisplayCopy();
-  state_.MapMode = true;
+  StartMapDrawing();
   state_.BottomDefined = false;
   state_.TopDefined = false;
-  displayCanvas_.SetPenWidth(kBorderPenWidth);
-  displayCanvas_.SetPenColour(gfx::clGreen);
   port_.SetLabelVisible(StatusLabel::TopBorder, false);
   port_.SetLabelVisible(StatusLabel::BottomBorder, false);
+}
+
+void Workspace::StartMapDrawing() {
+  RedrawDisplayCopy();
+  state_.MapMode = true;
+  displayCanvas_.SetPenWidth(kBorderPenWidth);
+  displayCanvas_.SetPenColour(gfx::clGreen);
 }
 
 void Workspace::Image1MouseDown(MouseButton button, ShiftState shift, int X, int Y) {

@@ -68,10 +68,7 @@ void Workspace::TraceCurveAt(std::optional<gfx::Point> pixel, int reach) {
   std::fill(bottom.begin(), bottom.begin() + first, bottom[static_cast<std::size_t>(first)]);
 
   // As New Map leaves the workspace, then both borders drawn.
-  RedrawDisplayCopy();
-  state_.MapMode = true;
-  displayCanvas_.SetPenWidth(kBorderPenWidth);
-  displayCanvas_.SetPenColour(gfx::clGreen);
+  StartMapDrawing();
   for (const std::vector<int>* border : {&top, &bottom}) {
     const std::vector<int>& rows = *border;
     displayCanvas_.MoveTo(0, rows[static_cast<std::size_t>(first)]);

@@ -194,6 +194,9 @@ class Workspace {
   void Exchange(UndoStep& step);
   // Tells the port whether Undo and Redo have a step to take.
   void ReportHistory();
+  // What New Map and a trace both begin with: the display copy without overlays, border drawing
+  // armed, the border pen on the display copy.
+  void StartMapDrawing();
   // Draws a line on the display copy with its pen, recording it in DisplayStrokes.
   void DisplayLineTo(int x, int y);
   // Draws SrcBitmap onto the display copy, removing every overlay, without a report.
