@@ -225,9 +225,6 @@ void ReadChunksAfterRows(Opened& png) {
 
 [[noreturn]] void FailPaletteIndex() { throw gfx::PngImageNotValid(spng_strerror(SPNG_EPLTE_IDX)); }
 
-// Below this many pixels a picture converts in a few milliseconds, less than a thread is worth.
-constexpr std::uint64_t kThreadedPixels = std::uint64_t{1} << 22;
-
 // Decodes every row of png through libspng into `picture`, which has its size.
 void DecodeInto(Opened& png, gfx::Bitmap& picture) {
   const RowFormat format = StartRows(png);
@@ -303,13 +300,16 @@ bool DecodeAtOnce(Source& source, Opened& png, const LoadLimits& limits, gfx::Bi
   constexpr std::uint64_t kHeaderBytes = 8;
   const std::uint64_t read = source.Size() - png.stream.reader.BytesLeft();
   if (read < kHeaderBytes) return false;
-  const std::optional<PngImageData> data = FindPngImageData(source, read - kHeaderBytes);
-  if (!data) return false;
   PngInflateFormat format;
   format.rowBytes = converter.RawRowBytes(ihdr.width);
   format.filterDistance =
       ihdr.bit_depth < 8 ? 1 : static_cast<std::uint32_t>(converter.RawRowBytes(1));
   format.wide = ihdr.bit_depth == 16;
+  // Whether the rows fit the picture does not depend on the image data: asked before walking
+  // its chunks, which reads a header per chunk.
+  if (!PngInflateWorkingBytes(ihdr.width, ihdr.height, format.rowBytes, 0)) return false;
+  const std::optional<PngImageData> data = FindPngImageData(source, read - kHeaderBytes);
+  if (!data) return false;
   const std::optional<std::uint64_t> working =
       PngInflateWorkingBytes(ihdr.width, ihdr.height, format.rowBytes, data->bytes);
   if (!working) return false;
