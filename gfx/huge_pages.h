@@ -5,6 +5,9 @@
 
 namespace gfx {
 
+// The size of a huge page on the machines this runs on (x86-64, 2 MB).
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
 // Asks the system to back the whole pages inside [start, start + bytes) with huge pages when it
 // first touches them. On virtual machines a page fault can cost several microseconds, so a
 // 400 MB picture in 4 KB pages spends most of its load time faulting; 2 MB pages need 512

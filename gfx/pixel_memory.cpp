@@ -20,7 +20,7 @@
 namespace gfx {
 namespace {
 
-constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+constexpr std::uintptr_t kHugePage = kHugePageBytes;
 // Below this munmap takes well under a millisecond, less than starting a thread.
 constexpr std::uintptr_t kSmallestUnmappedAside = std::uintptr_t{16} << 20;
 

@@ -35,11 +35,8 @@ std::optional<PngImageData> FindPngImageData(Source& source, std::uint64_t first
   PngImageData data{first, first, 0};
   for (std::uint64_t at = first;;) {
     const std::span<const std::uint8_t> header = source.Fetch(at, kHeaderBytes);
-    if (header.empty() && at > first) {  // the file ends just after the run
-      data.end = at;
-      return data;
-    }
-    if (header.size() == kHeaderBytes && !IsImageData(header) && at > first) {
+    // The run ends at another chunk, or where the file ends just after it.
+    if (at > first && (header.empty() || (header.size() == kHeaderBytes && !IsImageData(header)))) {
       data.end = at;
       return data;
     }

@@ -21,8 +21,6 @@ namespace loader {
 namespace {
 
 constexpr std::uint64_t kPixelBytes = sizeof(gfx::Colour);
-// Below this many pixels a picture converts in a few milliseconds, less than a thread is worth.
-constexpr std::uint64_t kThreadedPixels = std::uint64_t{1} << 22;
 
 struct DecompressorDeleter {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }

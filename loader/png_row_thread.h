@@ -21,6 +21,9 @@
 
 namespace loader {
 
+// Below this many pixels a picture converts in a few milliseconds, less than a thread is worth.
+inline constexpr std::uint64_t kThreadedPixels = std::uint64_t{1} << 22;
+
 class PngRowThread {
  public:
   // Throws "Out of memory" when the ring cannot be had. `converter` and `picture` must outlive
